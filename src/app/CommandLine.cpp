@@ -1,0 +1,79 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <class T>
+T ParseNumber(const std::string& flag, const std::string& text) {
+    T value{};
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        throw CommandLineError(flag + " expects a number, got \"" + text + "\"");
+    return value;
+}
+
+}  // namespace
+
+const char* Usage() {
+    return "usage: mumbo [--headless] [--data-dir DIR] [--seed N] [--scene INDEX|NAME] [--frames N]\n"
+           "             [--dt SECONDS] [--input FILE] [--dump-state FILE] [--screenshot FILE]\n"
+           "             [--fullscreen] [--help]\n"
+           "  --headless         no window and no audio device; fixed frame time; runs --frames frames\n"
+           "  --data-dir DIR     folder for the save file and the preference store\n"
+           "  --seed N           seed of the game's random numbers\n"
+           "  --scene S          first scene, by build index or name (default 0)\n"
+           "  --frames N         number of frames to run (headless default 600; windowed: until closed)\n"
+           "  --dt SECONDS       headless frame time (default 1/60)\n"
+           "  --input FILE       lines \"<seconds> press|release|tap [x y]\" in reference pixels\n"
+           "  --dump-state FILE  JSON of the whole state after the last frame\n"
+           "  --screenshot FILE  PNG of the last frame\n"
+           "  --fullscreen       start in full screen (F11 toggles)\n";
+}
+
+Options ParseCommandLine(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+                throw CommandLineError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+            if (o.dataDir->empty()) throw CommandLineError("--data-dir needs a folder");
+        } else if (a == "--seed") {
+            o.seed = ParseNumber<unsigned long long>(a, value());
+        } else if (a == "--scene") {
+            o.scene = value();
+        } else if (a == "--frames") {
+            o.frames = ParseNumber<long long>(a, value());
+            if (*o.frames < 0) throw CommandLineError("--frames must not be negative");
+        } else if (a == "--dt") {
+            o.dt = ParseNumber<double>(a, value());
+            if (!std::isfinite(o.dt) || o.dt <= 0 || o.dt > 1)
+                throw CommandLineError("--dt must be a number of seconds above 0 and at most 1");
+        } else if (a == "--input") {
+            o.inputFile = value();
+        } else if (a == "--dump-state") {
+            o.dumpState = value();
+        } else if (a == "--screenshot") {
+            o.screenshot = value();
+        } else {
+            throw CommandLineError("unknown option \"" + a + "\" (try --help)");
+        }
+    }
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of the game, parsed into options. A bad flag or value is a CommandLineError whose
+// message is the one line the game prints before exiting with code 2.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool fullscreen = false;
+    bool help = false;
+    std::optional<std::string> dataDir;
+    std::optional<unsigned long long> seed;
+    std::optional<std::string> scene;  // build index or name
+    std::optional<long long> frames;
+    double dt = 1.0 / 60.0;
+    std::optional<std::string> inputFile;
+    std::optional<std::string> dumpState;
+    std::optional<std::string> screenshot;
+};
+
+class CommandLineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+Options ParseCommandLine(const std::vector<std::string>& args);
+const char* Usage();
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// Frame time: scaled and unscaled delta, clocks and the global time scale.
+
+namespace platform {
+
+struct TimeState {
+    double deltaTime = 0;
+    double unscaledDeltaTime = 0;
+    double time = 0;  // scaled seconds since the world began
+    double unscaledTime = 0;
+    double timeScale = 1;
+    long long frameCount = 0;
+};
+
+/// The frame's time, as game code reads it.
+struct Time {
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    static float time();
+    static float unscaledTime();
+    static float timeScale();
+    /// 0 freezes everything on scaled time; every per-frame moment still runs.
+    static void SetTimeScale(float scale);
+    static long long frameCount();
+    /// The longest frame the loop accepts, so that a stall does not throw the ball across the shaft.
+    static constexpr double kMaxDelta = 1.0 / 3.0;
+    static constexpr double kFixedStep = 1.0 / 60.0;
+};
+
+}  // namespace platform
