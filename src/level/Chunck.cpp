@@ -1,0 +1,7 @@
+#include "level/Chunck.h"
+
+#include "platform/ComponentRegistry.h"
+
+namespace level {
+MUMBO_COMPONENT(Chunck);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Which chunk templates a level receives and how many power-ups: one record per play count, the last
+// one serving every larger count. A data asset (assets/data/NAME.json).
+#include <vector>
+
+namespace level {
+
+struct Level {
+    bool AmountChunk1 = false;
+    bool AmountChunk2 = false;
+    bool AmountChunk3 = false;
+    int PowerUpAmount = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("AmountChunk1", AmountChunk1);
+        v("AmountChunk2", AmountChunk2);
+        v("AmountChunk3", AmountChunk3);
+        v("PowerUpAmount", PowerUpAmount);
+    }
+};
+
+struct LevelSettings {
+    std::vector<Level> Levels;
+
+    /// The record for a play count; counts past the list take its last record.
+    Level GetLevel(int index) const {
+        if (index >= static_cast<int>(Levels.size())) index = static_cast<int>(Levels.size()) - 1;
+        return Levels.at(static_cast<size_t>(index));
+    }
+
+    template <class V>
+    void Fields(V& v) {
+        v("Levels", Levels);
+    }
+};
+
+}  // namespace level
