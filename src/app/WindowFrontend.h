@@ -1,0 +1,63 @@
+#pragma once
+// The game in a desktop window: a portrait SDL window with the 540 x 960 canvas letterboxed in it, vsync,
+// high-DPI aware and resizable. Mouse, touch (the first finger down) and Space are the finger; Esc or
+// closing the window quits; F11 toggles full screen. Losing focus or going to the background asks the
+// runner to make stored data safe (suspendRequested; the runner clears it).
+#include <cstdint>
+#include <memory>
+
+#include "app/Frontend.h"
+#include "platform/Math.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace platform {
+class Renderer;
+class SpriteCache;
+}  // namespace platform
+
+namespace app {
+
+class WindowFrontend : public Frontend {
+public:
+    /// Opens the window. Throws std::runtime_error with SDL's reason if no window or renderer can be made.
+    explicit WindowFrontend(bool fullscreen = false);
+    ~WindowFrontend() override;
+    WindowFrontend(const WindowFrontend&) = delete;
+    WindowFrontend& operator=(const WindowFrontend&) = delete;
+
+    bool BeginFrame(platform::World& world, double& unscaledDelta) override;
+    void EndFrame(platform::World& world) override;
+
+    void ToggleFullscreen();
+    /// A window point (as events report them) in reference pixels of the canvas.
+    platform::Vector2 WindowToReference(float x, float y) const;
+
+private:
+    // The finger is down while any of its sources is: mouse button, first touch, Space.
+    struct Finger {
+        bool mouse = false, touch = false, key = false;
+        int64_t touchId = -1;
+        bool down() const { return mouse || touch || key; }
+    };
+    void Handle(const SDL_Event& event, platform::World& world, bool& quit);
+    void HandleKey(const SDL_Event& event, platform::World& world, bool& quit);
+    void HandleTouch(const SDL_Event& event, platform::World& world);
+    void HandleWindow(const SDL_Event& event);
+    void SetSource(bool Finger::*source, bool down, platform::Vector2 at, platform::World& world);
+    double MeasureDelta();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<platform::SpriteCache> sprites_;
+    std::unique_ptr<platform::Renderer> drawer_;
+    Finger finger_;
+    platform::Vector2 pointer_{270, 480};
+    uint64_t lastCounter_ = 0;
+    bool minimized_ = false;
+    bool ownsVideo_ = false;
+};
+
+}  // namespace app
