@@ -1,1 +1,127 @@
-int main() { return 0; }
+// mumbo: the game in a window, or headless for tests, bots and tools. See --help.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Game.h"
+#include "app/HeadlessFrontend.h"
+#include "app/InputScript.h"
+#include "platform/AssetError.h"
+#include "platform/Files.h"
+#include "platform/StateDump.h"
+
+#if __has_include("app/WindowFrontend.h") && __has_include("app/WindowFrontend.cpp")
+#include "app/WindowFrontend.h"
+#define MUMBO_HAS_WINDOW 1
+#endif
+#if __has_include("platform/Renderer.h")
+#include "platform/Renderer.h"
+#define MUMBO_HAS_SCREENSHOT 1
+#endif
+
+namespace {
+
+constexpr long long kHeadlessFrames = 600;
+
+int Complain(const std::string& message, int code) {
+    std::cerr << "mumbo: " << message << "\n";
+    return code;
+}
+
+/// Plays a script into the input of a frontend that measures its own frames (the window).
+class ScriptedFrontend : public app::Frontend {
+public:
+    ScriptedFrontend(app::Frontend& inner, app::InputScript script) : inner_(inner), feeder_(std::move(script)) {}
+    bool BeginFrame(platform::World& world, double& unscaledDelta) override {
+        const bool go = inner_.BeginFrame(world, unscaledDelta);
+        feeder_.BeforeFrame(world, unscaledDelta);
+        suspendRequested = suspendRequested || inner_.suspendRequested;
+        inner_.suspendRequested = false;
+        return go;
+    }
+    void EndFrame(platform::World& world) override { inner_.EndFrame(world); }
+
+private:
+    app::Frontend& inner_;
+    app::InputFeeder feeder_;
+};
+
+// What happens after the last frame: the dump, the screenshot, the flush.
+int Finish(app::Game& game, const app::Options& o) {
+    if (o.dumpState) platform::WriteStateDump(game.world(), *o.dumpState);
+    if (o.screenshot) {
+#ifdef MUMBO_HAS_SCREENSHOT
+        if (!platform::Renderer::Screenshot(game.world(), *o.screenshot)) return app::kExitFailed;
+#else
+        return Complain("screenshots are not built yet", app::kExitFailed);
+#endif
+    }
+    return game.Shutdown() ? app::kExitOk : app::kExitFailed;
+}
+
+int RunHeadless(app::Game& game, const app::Options& o, app::InputScript script) {
+    app::HeadlessFrontend frontend(o.dt, std::move(script));
+    game.Run(frontend, o.frames.value_or(kHeadlessFrames));
+    return Finish(game, o);
+}
+
+int RunWindowed(app::Game& game, const app::Options& o, app::InputScript script) {
+#ifdef MUMBO_HAS_WINDOW
+    std::unique_ptr<app::WindowFrontend> window;
+    try {
+        window = std::make_unique<app::WindowFrontend>(o.fullscreen);
+    } catch (const std::runtime_error& e) {
+        return Complain(std::string("cannot open a window: ") + e.what(), app::kExitFailed);
+    }
+    ScriptedFrontend frontend(*window, std::move(script));
+    game.Run(frontend, o.frames);
+    return Finish(game, o);
+#else
+    Complain("no window support built yet", 0);
+    app::HeadlessFrontend frontend(o.dt, std::move(script));
+    const long long ran = game.Run(frontend, o.frames.value_or(kHeadlessFrames));
+    std::cout << "mumbo: ran " << ran << " frames of scene \"" << game.world().scenes().active.name
+              << "\" headless; " << game.world().AllObjectsInHierarchyOrder().size() << " objects\n";
+    return Finish(game, o);
+#endif
+}
+
+int Run(const app::Options& options) {
+    app::InputScript script;
+    if (options.inputFile) script = app::InputScript::Load(*options.inputFile);
+    app::Options o = options;
+#ifndef MUMBO_HAS_WINDOW
+    if (!o.headless && !o.scene) o.scene = "demo";  // something to see until the window is built
+#endif
+    app::Game game(o);
+    game.Start();
+    return o.headless ? RunHeadless(game, o, std::move(script)) : RunWindowed(game, o, std::move(script));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const app::Options options = app::ParseCommandLine({argv + 1, argv + argc});
+        if (options.help) {
+            std::cout << app::Usage();
+            return app::kExitOk;
+        }
+        return Run(options);
+    } catch (const app::CommandLineError& e) {
+        return Complain(e.what(), app::kExitUsage);
+    } catch (const app::InputScriptError& e) {
+        return Complain(e.what(), app::kExitUsage);
+    } catch (const app::StartupError& e) {
+        return Complain(e.what(), app::kExitUsage);
+    } catch (const platform::IoError& e) {
+        return Complain(e.what(), app::kExitUsage);
+    } catch (const platform::AssetError& e) {
+        return Complain(e.what(), app::kExitBadAsset);
+    } catch (const std::exception& e) {
+        return Complain(std::string("stopped: ") + e.what(), app::kExitFailed);
+    }
+}

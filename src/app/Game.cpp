@@ -1,0 +1,79 @@
+#include "app/Game.h"
+
+#include <chrono>
+
+#include "platform/AssetFolder.h"
+#include "platform/DataFolder.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+#include "platform/SceneLoader.h"
+#include "platform/Systems.h"
+
+namespace app {
+namespace {
+
+bool IsIndex(const std::string& s) {
+    return !s.empty() && s.size() < 9 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::uint64_t ClockSeed() {
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
+Game::Game(Options options) : options_(std::move(options)) {}
+
+Game::~Game() { Shutdown(); }
+
+void Game::Start() {
+    if (options_.dataDir) platform::DataFolder::Set(*options_.dataDir);
+    platform::Prefs::Open(platform::DataFolder::Path());
+    platform::Random::Seed(options_.seed ? *options_.seed : ClockSeed());
+    platform::RegisterSceneFiles(world_, platform::AssetFolder::File("scenes"));
+    platform::InstallSceneFiles(world_);
+    const platform::SceneEntry& first = ChosenScene();
+    platform::Systems::InstallAll(world_, {.headless = options_.headless});
+    BuildFirstScene(first);
+}
+
+const platform::SceneEntry& Game::ChosenScene() {
+    const std::string wanted = options_.scene.value_or("0");
+    const auto& scenes = world_.scenes();
+    const platform::SceneEntry* e = IsIndex(wanted) ? scenes.Find(std::stoi(wanted)) : scenes.Find(wanted);
+    if (!e) throw StartupError("no scene \"" + wanted + "\" (scenes are listed in assets/scenes/build.json)");
+    return *e;
+}
+
+// The first scene is there before the first frame, so its objects start on frame 1 like any loaded scene's.
+void Game::BuildFirstScene(const platform::SceneEntry& entry) {
+    auto prepared = world_.scenes().source(entry);
+    while (prepared->Step() < 1.0f) {
+    }
+    world_.scenes().active = entry;
+    prepared->Build(world_);
+}
+
+long long Game::Run(Frontend& frontend, std::optional<long long> frames) {
+    long long ran = 0;
+    for (; !frames || ran < *frames; ++ran) {
+        double delta = 0;
+        if (!frontend.BeginFrame(world_, delta)) break;
+        world_.RunFrame(delta);
+        frontend.EndFrame(world_);
+        if (frontend.suspendRequested) {
+            platform::Prefs::Flush();
+            frontend.suspendRequested = false;
+        }
+    }
+    return ran;
+}
+
+bool Game::Shutdown() {
+    if (shutDown_) return true;
+    shutDown_ = true;
+    world_.Clear();  // last moments (OnDisable, OnDestroy) may still write preferences
+    return platform::Prefs::Close();
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+// Start-up and shutdown of the game around one world: data folder, preference store, random seed, scenes,
+// facilities and the first scene; at the end every object goes and the preference store is flushed.
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/Frontend.h"
+#include "platform/Scenes.h"
+#include "platform/World.h"
+
+namespace app {
+
+/// The program's exit codes.
+enum ExitCode : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitBadAsset = 3 };
+
+/// A request that cannot be met (an unknown scene): the message is the line to print, the exit code 2.
+class StartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Game {
+public:
+    explicit Game(Options options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    /// Chooses the data folder, opens the preference store, seeds the random numbers, registers the
+    /// scenes, installs the facilities and builds the first scene. Throws StartupError for an unknown
+    /// scene, platform::IoError for an unusable data folder, platform::AssetError for a malformed scene.
+    void Start();
+    /// Runs frames until `frames` have run (none: until the frontend quits); returns how many ran.
+    long long Run(Frontend& frontend, std::optional<long long> frames);
+    /// Lets every object go, then flushes the preference store. Returns whether the flush succeeded.
+    bool Shutdown();
+
+    platform::World& world() { return world_; }
+    /// The scene the options name (default: build index 0). Throws StartupError.
+    const platform::SceneEntry& ChosenScene();
+
+private:
+    void BuildFirstScene(const platform::SceneEntry& entry);
+
+    Options options_;
+    platform::World world_;
+    bool shutDown_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+// Frames without a window: a fixed frame time and, optionally, scripted input.
+#include "app/Frontend.h"
+#include "app/InputScript.h"
+
+namespace app {
+
+class HeadlessFrontend : public Frontend {
+public:
+    explicit HeadlessFrontend(double dt, InputScript script = {}) : dt_(dt), feeder_(std::move(script)) {}
+
+    bool BeginFrame(platform::World& world, double& unscaledDelta) override {
+        unscaledDelta = dt_;
+        feeder_.BeforeFrame(world, dt_);
+        return true;
+    }
+    void EndFrame(platform::World&) override {}
+
+private:
+    double dt_;
+    InputFeeder feeder_;
+};
+
+}  // namespace app

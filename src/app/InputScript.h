@@ -1,0 +1,59 @@
+#pragma once
+// Scripted input for headless runs: lines "<seconds> press|release|tap [x y]", x and y in reference pixels
+// of the 540 x 960 canvas (default: its middle). "#" starts a comment; blank lines are allowed.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace platform {
+class World;
+}
+
+namespace app {
+
+/// A script that cannot be read or has a bad line; the message names the file and the line.
+class InputScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct InputEvent {
+    enum class Kind { Press, Release, Tap };
+    double time = 0;  // unscaled seconds since the run began
+    Kind kind = Kind::Tap;
+    platform::Vector2 at{270, 480};
+    int line = 0;
+};
+
+class InputScript {
+public:
+    InputScript() = default;
+    /// `name` is the file as messages should name it. Events come out in time order (ties: file order).
+    static InputScript Parse(std::string_view text, const std::string& name);
+    static InputScript Load(const std::string& path);
+
+    const std::vector<InputEvent>& events() const { return events_; }
+
+private:
+    std::vector<InputEvent> events_;
+};
+
+/// Plays a script into a world's input, frame by frame, whichever frontend measures the frames.
+class InputFeeder {
+public:
+    explicit InputFeeder(InputScript script) : script_(std::move(script)) {}
+    /// Called before a frame that will last `unscaledDelta`: feeds every event whose stamp that frame's
+    /// unscaled time reaches. A tap's release comes on the frame after its press.
+    void BeforeFrame(platform::World& world, double unscaledDelta);
+
+private:
+    InputScript script_;
+    size_t next_ = 0;
+    std::optional<platform::Vector2> releaseNext_;
+};
+
+}  // namespace app
