@@ -1,0 +1,132 @@
+#pragma once
+// Files in the data folder: reading them whole, and replacing them atomically so that a crash or a full
+// disk leaves either the old file or the new one, never a torn one.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+/// Thrown where the engine cannot go on without a file or folder (the data folder, the preference store).
+/// The message names the path and the reason.
+class IoError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The outcome of a file operation that produces nothing: `ok`, or the reason it failed (naming the path).
+struct IoStatus {
+    bool ok = true;
+    std::string error;
+
+    explicit operator bool() const { return ok; }
+    static IoStatus Ok() { return {}; }
+    static IoStatus Fail(std::string message) { return {false, std::move(message)}; }
+};
+
+/// The outcome of reading a file whole: its bytes, or the reason it could not be read (naming the path).
+struct ReadResult {
+    bool ok = false;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+
+    explicit operator bool() const { return ok; }
+};
+
+/// A file opened for reading, never created. Open it with `Files::OpenExisting`.
+class InputFile {
+  public:
+    InputFile() = default;
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    /// Why opening or the last read failed; empty when nothing failed.
+    const std::string& Error() const { return error_; }
+    /// Reads from the current position to the end. Fails (without reading past it) on a file larger
+    /// than `maxBytes`, so a stray huge file cannot exhaust memory.
+    ReadResult ReadToEnd(std::size_t maxBytes = kDefaultMaxBytes);
+    void Close();
+
+    static constexpr std::size_t kDefaultMaxBytes = 64u << 20;
+
+  private:
+    friend class Files;
+    int fd_ = -1;
+    std::string path_;
+    std::string error_;
+};
+
+/// A file being written in place of an old one. Bytes go to a temporary file in the same folder; `Close`
+/// syncs it, renames it over the old file and syncs the folder. If anything fails, or the object is
+/// destroyed without `Close`, the old file stays as it was and the temporary file is removed.
+class OutputFile {
+  public:
+    OutputFile() = default;
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    /// Without a successful `Close` the old file is kept: a half-written save never replaces it.
+    ~OutputFile();
+
+    /// True while the file can still be written: created, and no write has failed.
+    bool IsOpen() const { return fd_ >= 0 && error_.empty(); }
+    /// Why creating, writing or closing failed; empty when nothing failed.
+    const std::string& Error() const { return error_; }
+    /// Appends bytes. False once anything has failed; later writes are ignored and `Close` reports it.
+    bool Write(std::span<const std::uint8_t> bytes);
+    bool Write(std::string_view text);
+    /// Commits: true only when the new content has replaced the old file and is synced to disk.
+    /// On false the reason is in `Error()`; unless the failure came after the rename (the folder sync),
+    /// the old file is untouched.
+    bool Close();
+    /// Gives up: removes the temporary file and keeps the old one.
+    void Discard();
+
+  private:
+    friend class Files;
+    int fd_ = -1;
+    std::string path_;
+    std::string tempPath_;
+    std::string error_;
+};
+
+/// The steps of an atomic replacement, for `Files::SetFaultHook`.
+enum class FileStep { CreateTemp, Write, SyncFile, CloseFile, Rename, SyncFolder };
+
+class Files {
+  public:
+    /// True when `path` names an existing regular file (or a link to one).
+    static bool Exists(const std::string& path);
+    /// Reads a whole regular file, at most `maxBytes` long.
+    static ReadResult ReadAll(const std::string& path, std::size_t maxBytes = InputFile::kDefaultMaxBytes);
+    /// Opens an existing file for reading; never creates one. Check `IsOpen()`, the reason is in `Error()`.
+    static InputFile OpenExisting(const std::string& path);
+    /// Starts replacing (or creating) `path`; nothing changes on disk at `path` until `Close`.
+    /// Check `IsOpen()`: it fails at once when the folder does not exist or cannot be written.
+    static OutputFile CreateReplacing(const std::string& path);
+    /// Create, write, close in one call.
+    static IoStatus ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+    static IoStatus ReplaceAtomically(const std::string& path, std::string_view text);
+    /// Renames `path` to `newPath`, replacing an older file there: keeps a damaged file out of the way
+    /// without losing it. Both must be in the same file system (in practice: the same folder).
+    static IoStatus MoveAside(const std::string& path, const std::string& newPath);
+    /// Creates a folder and any missing parents with mode 0700 (readable by its user only). Folders that
+    /// exist already keep their mode. Fails when the path or one of its parents is not a folder.
+    static IoStatus CreateFolders(const std::string& path);
+
+    /// For tests: the hook is asked before every step of an atomic replacement and makes that step fail
+    /// (as an I/O error) by returning true. Pass an empty function to remove it.
+    static void SetFaultHook(std::function<bool(FileStep step, const std::string& path)> hook);
+};
+
+}  // namespace platform
