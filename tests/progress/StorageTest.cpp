@@ -1,0 +1,51 @@
+#include "progress/Storage.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/PreferenceStore.h"
+#include "platform/World.h"
+
+namespace {
+
+using progress::Storage;
+
+class StorageTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::Prefs::Close(); }
+    void TearDown() override { platform::Prefs::Close(); }
+    platform::World world;
+};
+
+TEST_F(StorageTest, FreshInstallHasPlayCountZeroAndBothSwitchesOn) {
+    Storage& s = world.CreateObject("Storage").AddComponent<Storage>();
+    EXPECT_EQ(s.AmountPlayed, 0);
+    EXPECT_TRUE(Storage::IsMusic());
+    EXPECT_TRUE(Storage::IsSfx());
+    EXPECT_FALSE(platform::Prefs::HasKey("Level"));
+    EXPECT_FALSE(platform::Prefs::HasKey("music"));
+}
+
+TEST_F(StorageTest, IncreaseStoresTheNewCountAtOnce) {
+    platform::Prefs::SetInt("Level", 4);
+    Storage& s = world.CreateObject("Storage").AddComponent<Storage>();
+    s.Increase();
+    EXPECT_EQ(s.AmountPlayed, 5);
+    EXPECT_EQ(platform::Prefs::GetInt("Level", 0), 5);
+}
+
+TEST_F(StorageTest, SwitchesAreStoredInverted) {
+    struct Case {
+        bool on;
+        int stored;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 0}}) {
+        Storage::SetIsMusic(c.on);
+        Storage::SetIsSfx(c.on);
+        EXPECT_EQ(platform::Prefs::GetInt("music", -1), c.stored);
+        EXPECT_EQ(platform::Prefs::GetInt("sfx", -1), c.stored);
+        EXPECT_EQ(Storage::IsMusic(), c.on);
+        EXPECT_EQ(Storage::IsSfx(), c.on);
+    }
+}
+
+}  // namespace
