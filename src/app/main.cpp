@@ -17,7 +17,7 @@
 #include "app/WindowFrontend.h"
 #define MUMBO_HAS_WINDOW 1
 #endif
-#if __has_include("platform/Renderer.h")
+#if __has_include("platform/Renderer.h") && __has_include("platform/Renderer.cpp")
 #include "platform/Renderer.h"
 #define MUMBO_HAS_SCREENSHOT 1
 #endif

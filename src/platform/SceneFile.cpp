@@ -54,11 +54,11 @@ private:
     }
 
     void Plain(const json& j, int parent, const std::string& where) {
-        RejectUnknown(j, kObjectKeys, where);
         ObjectSpec spec;
         if (!j.contains("name")) Fail(where, "name", "every object needs a name");
         spec.name = Name(j, where);
         const std::string path = PathFor(parent, spec.name);
+        RejectUnknown(j, kObjectKeys, path);
         Placement(j, spec, path);
         if (const auto c = j.find("components"); c != j.end()) Components(*c, spec, path);
         const int index = Add(std::move(spec), parent);
@@ -66,29 +66,35 @@ private:
     }
 
     void Copy(const json& j, int parent, const std::string& where) {
-        RejectUnknown(j, kCopyKeys, where);
         const json& name = j["template"];
         if (!name.is_string()) Fail(where, "template", "expected the name of a template");
+        ObjectSpec spec;
+        spec.name = j.contains("name") ? Name(j, where) : name.get<std::string>();
+        std::string path = PathFor(parent, spec.name);
+        RejectUnknown(j, kCopyKeys, path);
         Template t;
         try {
             t = Template::LoadForPlacing(name.get<std::string>());
         } catch (const AssetError& e) {
-            Fail(where, "template", e.what());
+            Fail(path, "template", e.what());
         }
-        const ObjectSpec& root = t.blueprint().objects.front();
-        ObjectSpec spec;
-        spec.name = j.contains("name") ? Name(j, where) : root.name;
-        spec.tag = root.tag;
-        spec.active = root.active;
-        spec.position = root.position;
-        spec.scale = root.scale;
-        spec.rotation = root.rotation;
-        const std::string path = PathFor(parent, spec.name);
+        TakeLookOf(t.blueprint().objects.front(), spec, !j.contains("name"));
+        path = PathFor(parent, spec.name);
         Placement(j, spec, path);
         spec.placed = t.shared();
         if (const auto f = j.find("fields"); f != j.end()) Overrides(*f, spec, path);
         const int index = Add(std::move(spec), parent);
         Children(j, index, path);
+    }
+
+    // A copy stands as its template's root does, unless the placing node says otherwise.
+    static void TakeLookOf(const ObjectSpec& root, ObjectSpec& spec, bool name) {
+        if (name) spec.name = root.name;
+        spec.tag = root.tag;
+        spec.active = root.active;
+        spec.position = root.position;
+        spec.scale = root.scale;
+        spec.rotation = root.rotation;
     }
 
     std::string PathFor(int parent, const std::string& name) const {
