@@ -1,0 +1,150 @@
+// The real executable as scripts and tools see it: usage, refusals with exit code 2, malformed assets,
+// and the state dump after a headless run of the demo scene.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../platform/TempFolder.h"
+#include "platform/PreferenceStore.h"
+
+namespace app {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using platform::tests::TempFolder;
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class Executable : public ::testing::Test {
+protected:
+    Outcome Run(const std::vector<std::string>& args, const std::string& env = "") {
+        std::string command = env + " " + Quote(MUMBO_EXE);
+        for (const auto& a : args) command += " " + Quote(a);
+        command += " >" + Quote(folder / "out") + " 2>" + Quote(folder / "err") + " </dev/null";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, TempFolder::Read(folder / "out"),
+                TempFolder::Read(folder / "err")};
+    }
+    std::string Data() const { return folder / "data"; }
+    TempFolder folder;
+};
+
+TEST_F(Executable, HelpPrintsUsageAndSucceeds) {
+    const Outcome o = Run({"--help"});
+    EXPECT_EQ(o.code, 0);
+    EXPECT_THAT(o.out, StartsWith("usage: mumbo [--headless]"));
+    EXPECT_THAT(o.out, HasSubstr("--dump-state FILE"));
+    EXPECT_EQ(o.err, "");
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* mentions;
+};
+
+class Refusals : public Executable, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, PrintOneLineAndExitWithTwo) {
+    TempFolder::Write(folder / "bad_input", "0.5 tap\n0.7 hop 10 10\n");
+    std::vector<std::string> args = GetParam().args;
+    for (auto& a : args)
+        if (a == "@bad_input" || a == "@missing") a = folder / a.substr(1);
+    args.insert(args.end(), {"--data-dir", Data()});
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_THAT(o.err, StartsWith("mumbo: "));
+    EXPECT_THAT(o.err, HasSubstr(GetParam().mentions));
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_EQ(o.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Refusals,
+    ::testing::Values(RefusalCase{"UnknownFlag", {"--bogus"}, "--bogus"},
+                      RefusalCase{"MissingValue", {"--headless", "--frames"}, "--frames needs a value"},
+                      RefusalCase{"NegativeFrames", {"--frames", "-3"}, "--frames"},
+                      RefusalCase{"NotANumber", {"--seed", "lucky"}, "--seed"},
+                      RefusalCase{"ZeroFrameTime", {"--dt", "0"}, "--dt"},
+                      RefusalCase{"UnknownScene", {"--headless", "--scene", "Nowhere"}, "Nowhere"},
+                      RefusalCase{"UnknownSceneIndex", {"--headless", "--scene", "99"}, "99"},
+                      RefusalCase{"UnreadableInput", {"--headless", "--input", "@missing"}, "missing"},
+                      RefusalCase{"BadInputLine", {"--headless", "--input", "@bad_input"}, "bad_input:2: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Executable, AMalformedSceneStopsWithItsFileObjectAndField) {
+    std::filesystem::create_directories(folder / "assets/scenes");
+    TempFolder::Write(folder / "assets/scenes/broken.json",
+                      R"({"objects": [{"name": "Box", "components": [{"type": "DelayedCaller", "fields": {"Calls": "many"}}]}]})");
+    const Outcome o = Run({"--headless", "--scene", "broken", "--data-dir", Data()},
+                          "MUMBO_ASSET_DIR=" + Quote(folder / "assets"));
+    EXPECT_EQ(o.code, 3);
+    EXPECT_THAT(o.err, HasSubstr("broken.json: Box: field \"Calls\": expected a number"));
+}
+
+std::vector<std::string> Keys(const nlohmann::json& j) {
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : j.items()) keys.push_back(k);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+const nlohmann::json* Object(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& o : dump["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+TEST_F(Executable, TheDumpOfTheDemoHasExactlyTheKeysAndShowsWhatRan) {
+    {
+        platform::PreferenceStore prefs(Data());
+        prefs.SetInt("Level", 4);
+        ASSERT_TRUE(prefs.Flush());
+    }
+    const std::string dumpFile = folder / "state.json";
+    const Outcome o = Run({"--headless", "--scene", "demo", "--frames", "120", "--seed", "7", "--data-dir", Data(),
+                           "--dump-state", dumpFile});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const nlohmann::json d = nlohmann::json::parse(TempFolder::Read(dumpFile));
+
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Keys(d), (V{"classWide", "frame", "objects", "prefs", "scene", "time", "timeScale", "unscaledTime"}));
+    EXPECT_EQ(Keys(d["scene"]), (V{"index", "name"}));
+    const nlohmann::json* waiter = Object(d, "Demo/Waiter");
+    ASSERT_NE(waiter, nullptr);
+    EXPECT_EQ(Keys(*waiter), (V{"active", "activeInHierarchy", "components", "localScale", "name", "path",
+                                "position", "rotation", "tag"}));
+    EXPECT_EQ(Keys((*waiter)["components"][0]), (V{"enabled", "fields", "type"}));
+
+    EXPECT_EQ(d["frame"], 120);
+    EXPECT_NEAR(d["unscaledTime"].get<double>(), 2.0, 1e-9);
+    EXPECT_EQ(d["scene"]["name"], "demo");
+    EXPECT_EQ((*waiter)["tag"], "Untagged");
+    EXPECT_EQ((*waiter)["components"][0]["type"], "RoutineWaiter");
+    EXPECT_EQ((*waiter)["components"][0]["fields"]["State"], "done");
+    EXPECT_EQ((*waiter)["components"][0]["fields"]["Watched"], nullptr);  // its target went at frame 30
+    EXPECT_EQ(Object(d, "Demo/Doomed"), nullptr);
+    EXPECT_EQ((*Object(d, "Demo/Caller"))["components"][0]["fields"]["Count"], 3);
+    EXPECT_EQ(d["classWide"]["DelayedCaller.totalCalls"], 3);
+    EXPECT_EQ((*Object(d, "Demo/Swinger"))["position"].size(), 3u);
+    EXPECT_EQ(d["prefs"], nlohmann::json::parse(R"({"Level": 4})"));
+}
+
+}  // namespace
+}  // namespace app
