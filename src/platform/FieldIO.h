@@ -52,6 +52,11 @@ public:
 
     /// Throws an AssetError naming file, object path and the field being read.
     [[noreturn]] void Fail(const std::string& message) const;
+    /// The same for a field of this object read earlier: a check that needs several fields at once.
+    [[noreturn]] void FailAt(const char* field, const std::string& message) {
+        fieldPath_.push_back(field);
+        Fail(message);
+    }
     /// Fails on keys in the object that the visited field list did not name (a misspelt field).
     void RejectUnknownKeys(const std::vector<std::string>& alsoAllowed = {}) const;
 
