@@ -45,9 +45,10 @@ private:
     void Handle(const SDL_Event& event, platform::World& world, bool& quit);
     void HandleKey(const SDL_Event& event, platform::World& world, bool& quit);
     void HandleTouch(const SDL_Event& event, platform::World& world);
-    void HandleWindow(const SDL_Event& event);
+    void HandleWindow(const SDL_Event& event, platform::World& world);
     void SetSource(bool Finger::*source, bool down, platform::Vector2 at, platform::World& world);
     double MeasureDelta();
+    void PaceWithoutVsync();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -56,8 +57,9 @@ private:
     Finger finger_;
     platform::Vector2 pointer_{270, 480};
     uint64_t lastCounter_ = 0;
+    uint64_t frameStart_ = 0;
     bool minimized_ = false;
-    bool ownsVideo_ = false;
+    bool vsync_ = false;
 };
 
 }  // namespace app

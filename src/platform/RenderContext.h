@@ -7,6 +7,7 @@
 #include "platform/Math.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace platform {
 
@@ -79,6 +80,10 @@ struct RenderContext {
     void DrawSpriteSliced(const Sprite& sprite, PixelRect dest, Color tint) const;
     /// Fills a rectangle (target pixels) with a colour, blended by its alpha.
     void FillRect(PixelRect dest, Color color) const;
+
+private:
+    void DrawTurned(SDL_Texture* texture, Vector2 pivot, PixelRect dest, Color tint, float angle, bool flipX,
+                    bool flipY) const;
 };
 
 }  // namespace platform

@@ -30,7 +30,8 @@ public:
     /// Where sprite recipes are read from: the environment variable MUMBO_ASSET_DIR if set, else the
     /// folder the build was configured with; recipes are in its `sprites` subfolder.
     static std::filesystem::path AssetFolder();
-    /// Forgets every loaded sprite (handles already given out keep working). For tests and tools.
+    /// Forgets the sprites read from files, so the next Load reads them again (handles already given out
+    /// keep working; sprites made in code stay known). For tests and tools.
     static void ForgetAll();
 
     bool valid() const { return data_ != nullptr; }

@@ -1,0 +1,197 @@
+#include "app/WindowFrontend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "platform/RenderContext.h"
+#include "platform/Renderer.h"
+#include "platform/SpriteCache.h"
+
+namespace app {
+namespace {
+
+constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
+constexpr double kFallbackFrame = 1.0 / 60.0;
+
+// The default window, made smaller (still 9:16) on a display that cannot hold it.
+void WindowSize(int& w, int& h) {
+    w = kDefaultWidth;
+    h = kDefaultHeight;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return;
+    const int room = usable.h * 92 / 100;
+    if (room >= h) return;
+    h = std::max(320, room);
+    w = h * 9 / 16;
+}
+
+std::runtime_error Failure(const std::string& what) { return std::runtime_error(what + ": " + SDL_GetError()); }
+
+}  // namespace
+
+WindowFrontend::WindowFrontend(bool fullscreen) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw Failure("cannot start the video system");
+    int w = 0, h = 0;
+    WindowSize(w, h);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Mumbo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw Failure("cannot open the window");
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw Failure("cannot draw into the window");
+    }
+    SDL_RendererInfo info;
+    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    sprites_ = std::make_unique<platform::SpriteCache>();
+    drawer_ = std::make_unique<platform::Renderer>();
+}
+
+WindowFrontend::~WindowFrontend() {
+    sprites_->Release(renderer_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool WindowFrontend::BeginFrame(platform::World& world, double& unscaledDelta) {
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event, world, quit);
+    if (minimized_) SDL_Delay(16);  // nothing to show: do not spin
+    unscaledDelta = MeasureDelta();
+    return !quit;
+}
+
+void WindowFrontend::EndFrame(platform::World& world) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    platform::RenderContext context = platform::RenderContext::For(renderer_, w, h, sprites_.get());
+    drawer_->Render(world, context);
+    SDL_RenderPresent(renderer_);
+    PaceWithoutVsync();
+}
+
+void WindowFrontend::ToggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+platform::Vector2 WindowFrontend::WindowToReference(float x, float y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return platform::Letterbox::Fit(static_cast<float>(w), static_cast<float>(h)).ToReference({x, y});
+}
+
+void WindowFrontend::Handle(const SDL_Event& event, platform::World& world, bool& quit) {
+    switch (event.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: HandleKey(event, world, quit); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches also arrive as mouse events; the finger events stand for them.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            pointer_ = WindowToReference(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            SetSource(&Finger::mouse, event.type == SDL_MOUSEBUTTONDOWN, pointer_, world);
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            pointer_ = WindowToReference(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            world.input().Move(pointer_);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: HandleTouch(event, world); break;
+        case SDL_WINDOWEVENT: HandleWindow(event, world); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_TERMINATING: suspendRequested = true; break;
+        default: break;
+    }
+}
+
+void WindowFrontend::HandleKey(const SDL_Event& event, platform::World& world, bool& quit) {
+    if (event.key.repeat) return;
+    const bool down = event.type == SDL_KEYDOWN;
+    switch (event.key.keysym.sym) {
+        case SDLK_ESCAPE:
+            if (down) quit = true;
+            break;
+        case SDLK_F11:
+            if (down) ToggleFullscreen();
+            break;
+        case SDLK_SPACE: SetSource(&Finger::key, down, pointer_, world); break;
+        default: break;
+    }
+}
+
+void WindowFrontend::HandleTouch(const SDL_Event& event, platform::World& world) {
+    const auto id = static_cast<int64_t>(event.tfinger.fingerId);
+    // Only the first finger down is the finger; others are ignored until it lifts.
+    if (event.type == SDL_FINGERDOWN && finger_.touch) return;
+    if (event.type != SDL_FINGERDOWN && (!finger_.touch || id != finger_.touchId)) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    pointer_ = WindowToReference(event.tfinger.x * static_cast<float>(w), event.tfinger.y * static_cast<float>(h));
+    if (event.type == SDL_FINGERMOTION) return world.input().Move(pointer_);
+    finger_.touchId = id;
+    SetSource(&Finger::touch, event.type == SDL_FINGERDOWN, pointer_, world);
+}
+
+void WindowFrontend::HandleWindow(const SDL_Event& event, platform::World& world) {
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            suspendRequested = true;
+            // The button may come up where we cannot see it: never leave the finger stuck down.
+            if (finger_.down()) world.input().Release(pointer_);
+            finger_ = Finger{};
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED: minimized_ = false; break;
+        default: break;
+    }
+}
+
+void WindowFrontend::SetSource(bool Finger::*source, bool down, platform::Vector2 at, platform::World& world) {
+    const bool was = finger_.down();
+    finger_.*source = down;
+    if (!was && finger_.down())
+        world.input().Press(at);
+    else if (was && !finger_.down())
+        world.input().Release(at);
+    else
+        world.input().Move(at);
+}
+
+double WindowFrontend::MeasureDelta() {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double delta = lastCounter_ ? static_cast<double>(now - lastCounter_) /
+                                            static_cast<double>(SDL_GetPerformanceFrequency())
+                                      : kFallbackFrame;
+    lastCounter_ = now;
+    frameStart_ = now;
+    return std::max(0.0, delta);
+}
+
+void WindowFrontend::PaceWithoutVsync() {
+    if (vsync_) return;
+    // Without vsync the loop would spin as fast as it can; hold it near 60 frames a second.
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+    if (spent < kFallbackFrame) SDL_Delay(static_cast<Uint32>((kFallbackFrame - spent) * 1000));
+}
+
+}  // namespace app

@@ -1,0 +1,119 @@
+#include "platform/TrailRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Camera.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/RenderContext.h"
+#include "platform/SceneObject.h"
+#include "platform/Sprite.h"
+#include "platform/SpriteCache.h"
+#include "platform/World.h"
+
+namespace platform {
+
+MUMBO_COMPONENT(TrailRenderer);
+
+namespace {
+
+std::vector<Ref<TrailRenderer>>& live() {
+    static std::vector<Ref<TrailRenderer>> trails;
+    return trails;
+}
+
+// Across the ribbon: clear at both edges, full in the middle, so the trail has soft sides at any width.
+const Sprite& Strip() {
+    static const Sprite strip = Sprite::FromRecipe("engine/trail_strip", {
+        {"size", {1, 1}},
+        {"layers", {{{"type", "gradient"}, {"angle", 0},
+                     {"stops", {{{"at", 0}, {"color", {1, 1, 1, 0}}},
+                                {{"at", 0.3}, {"color", {1, 1, 1, 1}}},
+                                {{"at", 0.7}, {"color", {1, 1, 1, 1}}},
+                                {{"at", 1}, {"color", {1, 1, 1, 0}}}}}}}},
+    });
+    return strip;
+}
+
+SDL_Color ToSdl(Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(math::Clamp01(v) * 255)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+Vector2 Normalised(Vector2 v) {
+    const float len = v.Length();
+    return len > 1e-5f ? v * (1 / len) : Vector2{0, 0};
+}
+
+}  // namespace
+
+void TrailRenderer::Awake() { live().push_back(this); }
+
+void TrailRenderer::AdvanceAll(World& world) {
+    auto& list = live();
+    std::erase_if(list, [](const Ref<TrailRenderer>& t) { return t.IsGone(); });
+    const double now = world.time().time;
+    for (size_t i = 0; i < list.size(); ++i) {
+        TrailRenderer* t = list[i].Get();
+        if (t && &t->gameObject().world() == &world && t->isActiveAndEnabled()) t->Advance(now);
+    }
+}
+
+void TrailRenderer::Advance(double now) {
+    now_ = now;
+    const auto old = std::find_if(points_.begin(), points_.end(), [&](const Point& p) { return now - p.born <= time; });
+    points_.erase(points_.begin(), old);
+    if (!emitting) return;
+    const Vector2 here = transform().position().xy();
+    const float widthScale = scaleWithObject ? std::abs(transform().lossyScale().x) : 1.0f;
+    if (!points_.empty() && (here - points_.back().position).Length() < minVertexDistance) return;
+    if (static_cast<int>(points_.size()) >= kMaxPoints) points_.erase(points_.begin());
+    points_.push_back({here, widthScale, now});
+}
+
+void TrailRenderer::Draw(RenderContext& context, const Camera& camera) {
+    // The head follows the object between recorded points, so the ribbon never lags behind it.
+    static std::vector<Point> line;  // scratch, reused every frame
+    line.assign(points_.begin(), points_.end());
+    if (emitting && !line.empty()) {
+        const float widthScale = scaleWithObject ? std::abs(transform().lossyScale().x) : 1.0f;
+        line.push_back({transform().position().xy(), widthScale, now_});
+    }
+    if (line.size() < 2 || time <= 0) return;
+    SDL_Texture* texture = context.sprites ? context.sprites->Texture(context.renderer, Strip(), 32, 8) : nullptr;
+    if (!texture) return;
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+
+    const float perUnit = camera.PixelsPerUnit() * context.canvasScale;
+    static std::vector<Vector2> at;
+    at.resize(line.size());
+    for (size_t i = 0; i < line.size(); ++i)
+        at[i] = context.ToPixels(camera.WorldToScreen(Vector3(line[i].position)));
+
+    static std::vector<SDL_Vertex> vertices;
+    vertices.clear();
+    for (size_t i = 0; i < line.size(); ++i) {
+        const Vector2 along = Normalised(at[std::min(i + 1, line.size() - 1)] - at[i > 0 ? i - 1 : 0]);
+        const Vector2 across{-along.y, along.x};
+        const float age = math::Clamp01(static_cast<float>((now_ - line[i].born) / time));
+        const float half = math::Lerp(startWidth, endWidth, age) * line[i].widthScale * perUnit / 2;
+        const SDL_Color color = ToSdl(Color::Lerp(startColor, endColor, age));
+        const Vector2 a = at[i] + across * half, b = at[i] - across * half;
+        const float v = static_cast<float>(i) / static_cast<float>(line.size() - 1);
+        vertices.push_back({{a.x, a.y}, color, {0, v}});
+        vertices.push_back({{b.x, b.y}, color, {1, v}});
+    }
+    static std::vector<int> indices;
+    indices.clear();
+    for (int i = 0; i + 1 < static_cast<int>(line.size()); ++i) {
+        const int k = i * 2;
+        indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+    }
+    SDL_RenderGeometry(context.renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+}
+
+}  // namespace platform
