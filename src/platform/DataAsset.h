@@ -9,9 +9,6 @@
 
 namespace platform {
 
-/// Folder of the designer files: MUMBO_ASSET_DIR in the environment, else the one the build knows.
-std::string AssetFolder();
-
 namespace detail {
 nlohmann::json ReadAssetJson(const std::string& relativePath);
 }
