@@ -10,6 +10,7 @@
 
 #include "platform/Component.h"
 #include "platform/FieldIO.h"
+#include "platform/SceneObject.h"
 
 namespace platform {
 
