@@ -1,0 +1,42 @@
+#pragma once
+// The game type (0 level mode, 1 endless mode) and the mode-select buttons. Creating a Settings turns the
+// game to endless mode, so it lives on the mode-select screen only, never in the game scene.
+#include "interface/SoundManager.h"
+#include "platform/Component.h"
+
+namespace progress {
+
+class Settings : public platform::Component {
+public:
+    platform::Ref<ui::SoundManager> soundManager;
+
+    static int GameType();
+    static void SetGameType(int type);
+
+    void Awake() override;
+    /// Game type ← endless mode, with the button click.
+    void SetEndless();
+    /// Sets the stored play count (and restarts the start counter); the scene's own count is untouched.
+    void LoadLevel(int level);
+    /// Game type ← level mode, with the button click, then back to the first scene.
+    void SetLevelType();
+    /// Back to the first scene, with the button click.
+    void Back();
+
+    template <class V>
+    void Fields(V& v) {
+        v("soundManager", soundManager);
+    }
+    template <class V>
+    static void Methods(V& v) {
+        v("SetEndless", &Settings::SetEndless);
+        v("LoadLevel", &Settings::LoadLevel);
+        v("SetLevelType", &Settings::SetLevelType);
+        v("Back", &Settings::Back);
+    }
+
+private:
+    void Click() const;
+};
+
+}  // namespace progress
