@@ -9,18 +9,11 @@
 #include "app/Game.h"
 #include "app/HeadlessFrontend.h"
 #include "app/InputScript.h"
+#include "app/WindowFrontend.h"
 #include "platform/AssetError.h"
 #include "platform/Files.h"
-#include "platform/StateDump.h"
-
-#if __has_include("app/WindowFrontend.h") && __has_include("app/WindowFrontend.cpp")
-#include "app/WindowFrontend.h"
-#define MUMBO_HAS_WINDOW 1
-#endif
-#if __has_include("platform/Renderer.h") && __has_include("platform/Renderer.cpp")
 #include "platform/Renderer.h"
-#define MUMBO_HAS_SCREENSHOT 1
-#endif
+#include "platform/StateDump.h"
 
 namespace {
 
@@ -52,13 +45,7 @@ private:
 // What happens after the last frame: the dump, the screenshot, the flush.
 int Finish(app::Game& game, const app::Options& o) {
     if (o.dumpState) platform::WriteStateDump(game.world(), *o.dumpState);
-    if (o.screenshot) {
-#ifdef MUMBO_HAS_SCREENSHOT
-        if (!platform::Renderer::Screenshot(game.world(), *o.screenshot)) return app::kExitFailed;
-#else
-        return Complain("screenshots are not built yet", app::kExitFailed);
-#endif
-    }
+    if (o.screenshot && !platform::Renderer::Screenshot(game.world(), *o.screenshot)) return app::kExitFailed;
     return game.Shutdown() ? app::kExitOk : app::kExitFailed;
 }
 
@@ -69,7 +56,6 @@ int RunHeadless(app::Game& game, const app::Options& o, app::InputScript script)
 }
 
 int RunWindowed(app::Game& game, const app::Options& o, app::InputScript script) {
-#ifdef MUMBO_HAS_WINDOW
     std::unique_ptr<app::WindowFrontend> window;
     try {
         window = std::make_unique<app::WindowFrontend>(o.fullscreen);
@@ -79,23 +65,12 @@ int RunWindowed(app::Game& game, const app::Options& o, app::InputScript script)
     ScriptedFrontend frontend(*window, std::move(script));
     game.Run(frontend, o.frames);
     return Finish(game, o);
-#else
-    Complain("no window support built yet", 0);
-    app::HeadlessFrontend frontend(o.dt, std::move(script));
-    const long long ran = game.Run(frontend, o.frames.value_or(kHeadlessFrames));
-    std::cout << "mumbo: ran " << ran << " frames of scene \"" << game.world().scenes().active.name
-              << "\" headless; " << game.world().AllObjectsInHierarchyOrder().size() << " objects\n";
-    return Finish(game, o);
-#endif
 }
 
 int Run(const app::Options& options) {
     app::InputScript script;
     if (options.inputFile) script = app::InputScript::Load(*options.inputFile);
-    app::Options o = options;
-#ifndef MUMBO_HAS_WINDOW
-    if (!o.headless && !o.scene) o.scene = "demo";  // something to see until the window is built
-#endif
+    const app::Options& o = options;
     app::Game game(o);
     game.Start();
     return o.headless ? RunHeadless(game, o, std::move(script)) : RunWindowed(game, o, std::move(script));

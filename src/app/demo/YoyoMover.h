@@ -1,13 +1,12 @@
 #pragma once
-// Swings its object along x and back, for ever: the demo of a moving object.
+// Swings its object along x and back, for ever, with an endless yoyo tween: the demo of a moving object.
 #include "platform/ComponentRegistry.h"
-#include "platform/Routine.h"
 
 namespace demo {
 
 class YoyoMover : public platform::Component {
 public:
-    float Distance = 2;    // world units to the far end
+    float Distance = 2;     // world units to the far end
     float Duration = 0.5f;  // seconds one way
 
     void Start() override;
@@ -16,12 +15,7 @@ public:
     void Fields(V& v) {
         v("Distance", Distance);
         v("Duration", Duration);
-        v("_legs", _legs);
     }
-
-private:
-    platform::Routine Swing();
-    int _legs = 0;  // ends reached so far
 };
 
 }  // namespace demo
