@@ -1,0 +1,123 @@
+#include "interface/GuiHandler.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "interface/SoundManager.h"
+#include "level/GenerateLevel.h"
+#include "platform/ClassWide.h"
+#include "platform/Input.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Scenes.h"
+#include "platform/Time.h"
+#include "progress/Settings.h"
+#include "progress/Storage.h"
+#include "rewards/PointCalculation.h"
+#include "rewards/Spinner.h"
+#include "run/MainBall.h"
+
+namespace ui {
+
+MUMBO_COMPONENT(GuiHandler);
+MUMBO_CLASS_WIDE("GuiHandler.Instance", &GuiHandler::Instance);
+
+namespace {
+constexpr int kGameScene = 2;
+constexpr int kEndless = 1;
+constexpr int kTapHintBelowPlayCount = 4;
+constexpr float kFarEnoughForRescue = 0.3f;
+constexpr float kCrownGoesAbove = 0.1f;
+constexpr double kNextLevelDelay = 1;
+constexpr const char* kTotalGamesKey = "TotalGames";
+
+/// A whole-number float as the labels show it: plain digits below ten million, exponent form above.
+std::string WholeNumber(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(std::floor(value)));
+    return text;
+}
+}  // namespace
+
+int GuiHandler::TotalGames() { return platform::Prefs::GetInt(kTotalGamesKey, -1); }
+
+void GuiHandler::SetTotalGames(int value) { platform::Prefs::SetInt(kTotalGamesKey, value); }
+
+bool GuiHandler::IsEndless() { return progress::Settings::GameType() == kEndless; }
+
+void GuiHandler::Awake() {
+    Instance = this;
+    Progress->SetFillAmount(0);
+    ProgressTxt->text = "0%";
+    SetTotalGames(TotalGames() + 1);
+    // A run frozen by the rescue offer reloads into a running one.
+    platform::Time::SetTimeScale(1);
+    TapTxt->SetActive(Storage->AmountPlayed < kTapHintBelowPlayCount);
+    LevelTxt->text = "LEVEL " + std::to_string(Storage->AmountPlayed);
+    if (IsEndless())
+        for (const auto& shownInLevelsOnly : P) shownInLevelsOnly->SetActive(false);
+}
+
+void GuiHandler::Start() { UpdateCurrentLevel(Storage->AmountPlayed); }
+
+void GuiHandler::Update() {
+    if (platform::Input::IsPointerOverGameObject(0)) return;
+    if (platform::Input::GetMouseButtonUp(0)) Buttom->SetActive(false);
+    const float total = progress::Settings::GameType() != 0 ? rewards::PointCalculation::TotalPointsEndless
+                                                            : rewards::PointCalculation::TotalPoints;
+    if (total > kCrownGoesAbove) Crown->SetActive(false);
+}
+
+// ---- Run control ------------------------------------------------------------------------------------
+
+void GuiHandler::ShowRestart() {
+    platform::Time::SetTimeScale(0);
+    if (IsEndless() || IsBallFar()) {
+        VideoTry->SetActive(true);
+        SoundManager::instance->PlayReviveSound();
+    } else {
+        RestartLevel();
+    }
+}
+
+void GuiHandler::RestartLevel() {
+    rewards::PointCalculation::TotalPoints = 0;
+    rewards::PointCalculation::TotalPointsEndless = 0;
+    platform::SceneManager::LoadScene(kGameScene);
+}
+
+void GuiHandler::WatchVideo() {
+    VideoTry->SetActive(false);
+    MainBall->Continue();
+}
+
+bool GuiHandler::IsBallFar() const { return Progress->fillAmount() > kFarEnoughForRescue; }
+
+void GuiHandler::Win() { rewards::Spinner::instance->NumberOfSpins += 1; }
+
+void GuiHandler::FinishLevel() { Invoke(&GuiHandler::LoadLevel, kNextLevelDelay); }
+
+void GuiHandler::LoadLevel() { platform::SceneManager::LoadScene(kGameScene); }
+
+// ---- Display ----------------------------------------------------------------------------------------
+
+void GuiHandler::UpdateCurrentLevel(int current) {
+    CurrentLevel->text = std::to_string(current);
+    NextLevel->text = std::to_string(current + 1);
+}
+
+void GuiHandler::UpdateDistance(float distance) {
+    const float shaft = platform::Vector3::Distance(GenerateLevel->GetStartPos(), GenerateLevel->GetEndPos());
+    const float ratio = distance / shaft;
+    if (Progress->fillAmount() >= ratio) return;  // the bar never goes back
+    if (IsEndless()) {
+        ProgressTxt->text = "";
+        return;
+    }
+    Progress->SetFillAmount(ratio);
+    ProgressTxt->text = "Completed: " + WholeNumber(Progress->fillAmount() * 100) + "%";
+}
+
+void GuiHandler::UpdatePoints(float points) { DistanceText->text = WholeNumber(points); }
+
+}  // namespace ui

@@ -1,0 +1,27 @@
+#pragma once
+// The lucky board's sensor: hovers above the middle of the view, where rising power-ups reach it, and
+// lights the board up when one does.
+#include "platform/Animator.h"
+#include "platform/ComponentRegistry.h"
+
+namespace rewards {
+
+class BingoCollider : public platform::Component {
+public:
+    /// The board's controller, with its "LuckyHighlight" state.
+    platform::Ref<platform::Animator> bingoboard;
+
+    void Update() override;
+    void PlayBingoBoard();
+
+    template <class V>
+    void Fields(V& v) {
+        v("bingoboard", bingoboard);
+    }
+    template <class V>
+    static void Methods(V& v) {
+        v("PlayBingoBoard", &BingoCollider::PlayBingoBoard);
+    }
+};
+
+}  // namespace rewards

@@ -1,0 +1,39 @@
+#pragma once
+// The power-up pickup: swings sideways in the shaft; touched by the ball it lights the ball's lamp and
+// rises into the lucky board's sensor, which it highlights before it goes.
+#include "platform/ComponentRegistry.h"
+#include "platform/SceneObject.h"
+
+namespace ui {
+class SoundManager;
+}
+
+namespace rewards {
+
+class SpeedUp : public platform::Component {
+public:
+    /// Not used by the pickup: the level generator keeps launchers clear this far below every pickup.
+    float MoveDown = 5;
+    platform::Ref<ui::SoundManager> soundManager;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter2D(platform::SceneObject& other) override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("MoveDown", MoveDown);
+        v("soundManager", soundManager);
+        v("MoveUp", MoveUp);
+        v("trail", trail);
+    }
+
+private:
+    bool MoveUp = false;
+
+public:
+    /// Shown only while the pickup rises.
+    platform::Ref<platform::SceneObject> trail;
+};
+
+}  // namespace rewards

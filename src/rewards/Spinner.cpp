@@ -1,0 +1,12 @@
+#include "rewards/Spinner.h"
+
+#include "platform/ClassWide.h"
+
+namespace rewards {
+
+MUMBO_COMPONENT(Spinner);
+MUMBO_CLASS_WIDE("Spinner.instance", &Spinner::instance);
+
+void Spinner::Awake() { instance = this; }
+
+}  // namespace rewards
