@@ -1,0 +1,17 @@
+#include "level/RandomBGColor.h"
+
+#include "platform/Random.h"
+#include "platform/SceneObject.h"
+#include "platform/SpriteRenderer.h"
+
+namespace level {
+
+MUMBO_COMPONENT(RandomBGColor);
+
+void RandomBGColor::Awake() {
+    if (Colors.empty()) return;
+    const int i = platform::Random::Range(0, static_cast<int>(Colors.size()));
+    gameObject().GetComponent<platform::SpriteRenderer>()->color = Colors[static_cast<size_t>(i)];
+}
+
+}  // namespace level

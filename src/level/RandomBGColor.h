@@ -1,0 +1,22 @@
+#pragma once
+// Gives a background sprite one of the designer's colours, drawn once when it is created.
+#include <vector>
+
+#include "platform/ComponentRegistry.h"
+#include "platform/Math.h"
+
+namespace level {
+
+class RandomBGColor : public platform::Component {
+public:
+    std::vector<platform::Color> Colors;
+
+    void Awake() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Colors", Colors);
+    }
+};
+
+}  // namespace level

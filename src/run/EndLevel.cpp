@@ -1,0 +1,30 @@
+#include "run/EndLevel.h"
+
+#include "interface/GuiHandler.h"
+#include "progress/Settings.h"
+#include "progress/Storage.h"
+#include "run/MainBall.h"
+
+namespace run {
+
+MUMBO_COMPONENT(EndLevel);
+
+void EndLevel::OnEnable() {
+    if (progress::Settings::GameType() == 1) Parent->SetActive(false);
+}
+
+void EndLevel::OnTriggerEnter2D(platform::SceneObject& other) {
+    auto* ball = other.GetComponent<MainBall>();
+    if (!ball) return;
+    FinishEffect->gameObject().SetActive(true);
+    ball->Finish();
+    Storage->Increase();
+    StartRoutine(Win_Delay());
+}
+
+platform::Routine EndLevel::Win_Delay() {
+    co_await platform::WaitForSeconds(1);
+    ui::GuiHandler::Instance->Win();
+}
+
+}  // namespace run

@@ -1,0 +1,37 @@
+#pragma once
+// A background layer that moves by a share of the camera's movement, drawn behind everything at depth 20.
+#include "platform/ComponentRegistry.h"
+#include "platform/Routine.h"
+#include "platform/SceneObject.h"
+
+namespace run {
+
+class Paralax : public platform::Component {
+public:
+    /// The main camera.
+    platform::Ref<platform::SceneObject> Camera;
+    /// Share of the camera's movement the layer follows.
+    float ParalaxPower = 0.4f;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Camera", Camera);
+        v("ParalaxPower", ParalaxPower);
+        v("StartPos", StartPos);
+        v("StartParalxPos", StartParalxPos);
+        v("_update", _update);
+    }
+
+private:
+    platform::Routine TakeStartPosition();
+
+    platform::Vector3 StartPos;
+    platform::Vector3 StartParalxPos;
+    bool _update = false;
+};
+
+}  // namespace run

@@ -1,0 +1,30 @@
+#include "run/StopBallTrigger.h"
+
+#include "interface/GuiHandler.h"
+#include "platform/Input.h"
+#include "platform/Time.h"
+#include "run/MainBall.h"
+
+namespace run {
+
+MUMBO_COMPONENT(StopBallTrigger);
+
+void StopBallTrigger::OnTriggerEnter2D(platform::SceneObject& other) {
+    if (isEntered) return;
+    ball = other.GetComponent<MainBall>();
+    if (!ball) return;
+    ui::GuiHandler::Instance->Tap2->SetActive(true);
+    platform::Time::SetTimeScale(0);
+    isEntered = true;
+}
+
+// Runs while the time scale is 0, so the release is seen while the run stands frozen.
+void StopBallTrigger::Update() {
+    if (!isEntered || !platform::Input::GetMouseButtonUp(0)) return;
+    ui::GuiHandler::Instance->Tap2->SetActive(false);
+    platform::Time::SetTimeScale(1);
+    ball->Jump();
+    gameObject().SetActive(false);
+}
+
+}  // namespace run
