@@ -192,7 +192,9 @@ TEST_F(TweenTest, ShakeStaysNearItsStartAndEndsExactlyThere) {
             const Vector3 p = t.position();
             EXPECT_EQ(p.z, c.start.z);
             EXPECT_LE(Vector3::Distance(p, c.start), reach);
-            if (c.snapping) EXPECT_EQ(p.x, std::round(p.x));
+            if (c.snapping) {
+                EXPECT_EQ(p.x, std::round(p.x));
+            }
             farthest = std::max(farthest, Vector3::Distance(p, c.start));
         }
         EXPECT_GT(farthest, 0.2f);
