@@ -1,0 +1,140 @@
+#include "level/GenerateLevel.h"
+
+#include <algorithm>
+
+#include "level/Chunck.h"
+#include "level/SpawnWallBalls.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Random.h"
+#include "platform/Tween.h"
+#include "platform/World.h"
+#include "progress/Settings.h"
+#include "rewards/SpeedUp.h"
+
+namespace level {
+
+MUMBO_COMPONENT(GenerateLevel);
+
+using platform::Random;
+using platform::SceneObject;
+using platform::Vector3;
+
+void GenerateLevel::Generate() {
+    platform::tween::SetCapacity(500, 50);
+    if (PlayCount() > kLastHandMadeLevel || IsEndless()) {
+        GenerateRandom();
+        return;
+    }
+    // The hand-made levels are played as drawn: nothing is added to them and nothing pruned.
+    platform::Instantiate(levelsPrefab.at(static_cast<size_t>(PlayCount())));
+    MainBall->transform.SetPosition(GetStartPos());
+}
+
+void GenerateLevel::GenerateRandom() {
+    const auto t = static_cast<float>(PlayCount());
+    int rows = static_cast<int>(AllSettings->AmountOfRingsOnSide.Evaluate(t));
+    float h = AllSettings->StartPosition.Evaluate(t);
+    float sizeOfBall = 0.4f;
+    if (IsEndless()) {
+        h = kEndlessHeight;
+        rows = kEndlessRows;
+        sizeOfBall = 1.2f;
+    }
+    GenerateLevelArgs(rows, h);
+
+    const Level level = LevelSettings->GetLevel(PlayCount());
+    const Vector3 S = StartBall->transform.position();
+    const Vector3 T = S + Vector3{0, h, 0};
+    // The bands are thirds of T as a world position, not of the offset from S: with S at the origin they
+    // are the lower, middle and upper thirds of the shaft.
+    if (!IsEndless()) {
+        if (level.AmountChunk1) GenerateChucks(Chunck1, S, T / 3);
+        if (level.AmountChunk2) GenerateChucks(Chunck2, S + T / 3, T * 2 / 3);
+        if (level.AmountChunk3) GenerateChucks(Chunck3, S + T * 2 / 3, T);
+    }
+
+    RemoveDublicates();
+    GeneratePowerUps(StartLeftWall->transform.position() + Vector3{kPowerUpLineOffset, 0, 0}, level.PowerUpAmount);
+    OnSpeedUp_SaveZone();
+    DeleteTooCloseObstacles(sizeOfBall + 0.5f);
+    RemoveUnderFinish();
+    AllingAllWalls();
+    RemoveAtEndObstacles(T.y);
+}
+
+void GenerateLevel::GenerateLevelArgs(int amountOfWalls, float ballHigh) {
+    MainBall->transform.SetPosition(StartBall->transform.position() + Vector3{0, ballHigh, 0} +
+                                    Vector3{0, kBallAboveTop, 0});
+    if (amountOfWalls < 1) return;
+    const float step = ballHigh / static_cast<float>(amountOfWalls);
+    for (int i = 0; i < amountOfWalls; ++i) {
+        InitLeftWall(StartLeftWall->transform.position().y + step * static_cast<float>(i));
+        InitRightWall(StartRightWall->transform.position().y + step * static_cast<float>(i));
+    }
+}
+
+void GenerateLevel::InitLeftWall(float y) { _allRandomWalls.emplace_back(PlaceWall(PrefabLeftWall, *StartLeftWall, y)); }
+
+void GenerateLevel::InitRightWall(float y) {
+    _allRandomWalls.emplace_back(PlaceWall(PrefabRightWall, *StartRightWall, y));
+}
+
+void GenerateLevel::GenerateChucks(const platform::Template& chunck, Vector3 start, Vector3 end) {
+    const float y = Random::Range(start.y, end.y);
+    SceneObject& copy = platform::Instantiate(chunck, Vector3{start.x, y, start.z});
+    chunks.emplace_back(copy);
+    const Chunck& markers = *copy.GetComponent<Chunck>();
+    DestroyWallsInRange(markers.High->transform.position().y, markers.Low->transform.position().y);
+    // Entered only now, so a chunk never clears its own launchers.
+    for (SpawnWallBalls* launcher : copy.GetComponentsInChildren<SpawnWallBalls>())
+        _allRandomWalls.emplace_back(launcher->gameObject());
+}
+
+void GenerateLevel::DestroyWallsInRange(float high, float low) {
+    std::vector<platform::Ref<SceneObject>> inBand;
+    for (const auto& wall : _allRandomWalls) {
+        const float y = wall->transform.position().y;
+        if (low < y && y < high) inBand.push_back(wall);
+    }
+    for (const auto& wall : inBand) {
+        _allRandomWalls.erase(std::find(_allRandomWalls.begin(), _allRandomWalls.end(), wall));
+        platform::Destroy(*wall);
+    }
+}
+
+void GenerateLevel::GeneratePowerUps(Vector3 startPos, int amount) {
+    for (int i = 1; i <= amount; ++i) {
+        const std::optional<Vector3> anchor = GetRadomPosWall();
+        if (!anchor) return;  // nothing left to stand beside: place no more rather than guess a height
+        SceneObject& copy = platform::Instantiate(SpeedUpPrefab, Vector3{startPos.x, anchor->y, startPos.z});
+        _speedUps.emplace_back(copy.GetComponent<rewards::SpeedUp>());
+    }
+}
+
+std::optional<Vector3> GenerateLevel::GetRadomPosWall() {
+    DropGoneWalls();
+    if (_allRandomWalls.empty()) return std::nullopt;
+    const int index = Random::Range(0, static_cast<int>(_allRandomWalls.size()));
+    return _allRandomWalls[static_cast<size_t>(index)]->transform.position();
+}
+
+Vector3 GenerateLevel::GetStartPos() const { return GetEndPos() + Vector3{0, ShaftHeight() + kBallAboveTop, 0}; }
+
+Vector3 GenerateLevel::GetEndPos() const { return StartBall->transform.position(); }
+
+bool GenerateLevel::IsEndless() const { return progress::Settings::GameType() == 1; }
+
+int GenerateLevel::PlayCount() const { return Storage->AmountPlayed; }
+
+float GenerateLevel::ShaftHeight() const {
+    return IsEndless() ? kEndlessHeight : AllSettings->StartPosition.Evaluate(static_cast<float>(PlayCount()));
+}
+
+SceneObject& GenerateLevel::PlaceWall(const platform::Template& prefab, const SceneObject& marker, float y) {
+    SceneObject& copy = platform::Instantiate(prefab);
+    // Depth 0, not the marker's: every launcher shares the ball's plane.
+    copy.transform.SetPosition({marker.transform.position().x, y + Random::Range(-kRowJitter, kRowJitter), 0});
+    return copy;
+}
+
+}  // namespace level

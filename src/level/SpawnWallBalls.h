@@ -1,0 +1,59 @@
+#pragma once
+// A launcher on a wall line: fires one hazard ball across the shaft, a short while after it is made or on
+// the player's first release. In endless mode it also hurries its hazard along, up to a cap.
+#include "platform/Component.h"
+#include "platform/Rigidbody2D.h"
+#include "platform/Routine.h"
+#include "platform/SceneObject.h"
+#include "platform/Template.h"
+
+namespace level {
+
+class SpawnWallBalls : public platform::Component {
+public:
+    /// Firing direction and strength along x; clamped to [-1, 1] it is also the spawn offset, taken to
+    /// the opposite side.
+    float Direction = 1;
+    /// Half of it is the wait before firing, in seconds.
+    float Delay = 2;
+    /// The hazard ball.
+    platform::Template Prefab;
+    /// Fired hazards are placed under it.
+    platform::Ref<platform::SceneObject> Parent;
+
+private:
+    platform::Ref<platform::Rigidbody2D> _rig;
+
+public:
+    /// Fire on the player's first release instead of on the timer.
+    bool startOnTap = false;
+
+private:
+    bool _wasSpawn = false;
+
+public:
+    void Start() override;
+    void Update() override;
+    /// Fires the hazard ball.
+    void Spawn();
+
+    template <class V>
+    void Fields(V& v) {
+        v("Direction", Direction);
+        v("Delay", Delay);
+        v("Prefab", Prefab);
+        v("Parent", Parent);
+        v("_rig", _rig);
+        v("startOnTap", startOnTap);
+        v("_wasSpawn", _wasSpawn);
+    }
+
+private:
+    static constexpr float kEndlessSpeedCap = 2;
+
+    platform::Routine SpawnAfterDelay();
+    void SpawnOnFirstRelease();
+    void SpeedUpInEndless();
+};
+
+}  // namespace level
