@@ -36,11 +36,13 @@ struct OpName {
     const char* name;
     Op op;
 };
-constexpr OpName kOps[] = {{"move", Op::Move},   {"scale", Op::Scale}, {"rotate", Op::Rotate},
-                           {"color", Op::Color}, {"alpha", Op::Alpha}, {"float", Op::Float},
+constexpr OpName kOps[] = {{"move", Op::Move},     {"scale", Op::Scale}, {"rotate", Op::Rotate},
+                           {"color", Op::Color},   {"alpha", Op::Alpha}, {"float", Op::Float},
                            {"active", Op::Active}, {"call", Op::Call}};
 
-bool IsTween(Op op) { return op != Op::Active && op != Op::Call; }
+bool IsTween(Op op) {
+    return op != Op::Active && op != Op::Call;
+}
 
 /// What is wrong with the step's "to" for its kind, or "".
 std::string PrepareValue(AnimatorStep& s) {
@@ -53,8 +55,9 @@ std::string PrepareValue(AnimatorStep& s) {
                 return "";
             }
             const auto v = TryRead<Vector3>(to);
-            if (!v) return s.op == Op::Move ? "\"to\" must be [x, y] or [x, y, z]"
-                                            : "\"to\" must be a number, [x, y] or [x, y, z]";
+            if (!v)
+                return s.op == Op::Move ? "\"to\" must be [x, y] or [x, y, z]"
+                                        : "\"to\" must be a number, [x, y] or [x, y, z]";
             s.vector = *v;
             s.vectorParts = static_cast<int>(to.size());
             return "";
@@ -86,9 +89,11 @@ std::string PrepareValue(AnimatorStep& s) {
 
 /// What is wrong with the step, or "".
 std::string Prepare(AnimatorStep& s) {
-    const auto* kind = std::find_if(std::begin(kOps), std::end(kOps), [&](const OpName& o) { return s.kind == o.name; });
+    const auto* kind =
+        std::find_if(std::begin(kOps), std::end(kOps), [&](const OpName& o) { return s.kind == o.name; });
     if (kind == std::end(kOps))
-        return "\"do\" is \"" + s.kind + "\"; expected move, scale, rotate, color, alpha, float, active or call";
+        return "\"do\" is \"" + s.kind +
+               "\"; expected move, scale, rotate, color, alpha, float, active or call";
     s.op = kind->op;
     if (s.duration < 0 || s.delay < 0) return "\"duration\" and \"delay\" cannot be negative";
     if (!s.ease.empty()) {
@@ -109,7 +114,8 @@ void CheckTargetLater(JsonFieldReader& r, const std::string& where, const std::s
     if (target.empty() || !ctx.deferred) return;
     ctx.deferred->push_back([&ctx, object = ctx.objectPath, where, target] {
         if (!ctx.findObject(object + "/" + target))
-            throw AssetError(ctx.file + ": " + object + ": field \"states\": " + where + ": no child \"" + target + "\"");
+            throw AssetError(ctx.file + ": " + object + ": field \"states\": " + where + ": no child \"" +
+                             target + "\"");
     });
 }
 
@@ -118,9 +124,9 @@ void CheckTargetLater(JsonFieldReader& r, const std::string& where, const std::s
 /// One named property of a component: through IAnimatable when it offers the name, else through the
 /// component's designer fields.
 class Property {
-public:
-    static std::optional<Property> Find(SceneObject& object, const ComponentType* type, const std::string& name,
-                                        bool colour) {
+  public:
+    static std::optional<Property> Find(SceneObject& object, const ComponentType* type,
+                                        const std::string& name, bool colour) {
         for (const auto& owned : object.components()) {
             Component& c = *owned;
             const ComponentType* kind = ComponentRegistry::Find(typeid(c));
@@ -131,7 +137,8 @@ public:
             if (auto* hook = dynamic_cast<IAnimatable*>(&c)) {
                 Color probeColour;
                 float probeNumber = 0;
-                if (colour ? hook->GetAnimatedColor(name, probeColour) : hook->GetAnimatedFloat(name, probeNumber)) {
+                if (colour ? hook->GetAnimatedColor(name, probeColour)
+                           : hook->GetAnimatedFloat(name, probeNumber)) {
                     p.hook_ = hook;
                     return p;
                 }
@@ -148,8 +155,10 @@ public:
 
     Color GetColor() const {
         Color c;
-        if (hook_) hook_->GetAnimatedColor(name_, c);
-        else c = TryRead<Color>(ReadField()).value_or(c);
+        if (hook_)
+            hook_->GetAnimatedColor(name_, c);
+        else
+            c = TryRead<Color>(ReadField()).value_or(c);
         return c;
     }
     void SetColor(Color c) const {
@@ -162,16 +171,20 @@ public:
     }
     float GetFloat() const {
         float f = 0;
-        if (hook_) hook_->GetAnimatedFloat(name_, f);
-        else if (const nlohmann::json j = ReadField(); j.is_number()) f = j.get<float>();
+        if (hook_)
+            hook_->GetAnimatedFloat(name_, f);
+        else if (const nlohmann::json j = ReadField(); j.is_number())
+            f = j.get<float>();
         return f;
     }
     void SetFloat(float f) const {
-        if (hook_) hook_->SetAnimatedFloat(name_, f);
-        else WriteField(f);
+        if (hook_)
+            hook_->SetAnimatedFloat(name_, f);
+        else
+            WriteField(f);
     }
 
-private:
+  private:
     nlohmann::json ReadField() const {
         JsonFieldWriter w;
         type_->dump(*component_, w);
@@ -200,7 +213,8 @@ private:
 
 double AnimatorState::Length() const {
     double end = 0;
-    for (const AnimatorStep& s : steps) end = std::max(end, double(s.delay) + (IsTween(s.op) ? s.duration : 0.0));
+    for (const AnimatorStep& s : steps)
+        end = std::max(end, double(s.delay) + (IsTween(s.op) ? s.duration : 0.0));
     return end;
 }
 
@@ -222,7 +236,8 @@ nlohmann::json FieldCodec<AnimatorState>::Write(const AnimatorState& v, JsonFiel
     return nested.out;
 }
 
-void FieldCodec<AnimatorConditions>::Read(const nlohmann::json& j, AnimatorConditions& v, JsonFieldReader& r) {
+void FieldCodec<AnimatorConditions>::Read(const nlohmann::json& j, AnimatorConditions& v,
+                                          JsonFieldReader& r) {
     if (!j.is_object()) r.Fail("expected flags and their values, like {\"Glow\": true}");
     v.flags.clear();
     for (const auto& [flag, value] : j.items()) {
@@ -239,8 +254,10 @@ nlohmann::json FieldCodec<AnimatorConditions>::Write(const AnimatorConditions& v
 
 void Animator::CheckStateNames(JsonFieldReader& r) const {
     for (size_t i = 0; i < states.size(); ++i)
-        if (Find(states[i].name) != static_cast<int>(i)) r.FailAt("states", "two states are called \"" + states[i].name + "\"");
-    if (!defaultState.empty() && Find(defaultState) < 0) r.FailAt("default", "no state \"" + defaultState + "\"");
+        if (Find(states[i].name) != static_cast<int>(i))
+            r.FailAt("states", "two states are called \"" + states[i].name + "\"");
+    if (!defaultState.empty() && Find(defaultState) < 0)
+        r.FailAt("default", "no state \"" + defaultState + "\"");
     for (size_t i = 0; i < transitions.size(); ++i) {
         const AnimatorTransition& t = transitions[i];
         const std::string which = "transition " + std::to_string(i + 1);
@@ -264,7 +281,9 @@ void Animator::Play(const std::string& state) {
     if (i != current_ && isActiveAndEnabled()) Enter(i);
 }
 
-void Animator::SetBool(const std::string& flag, bool value) { flags_[flag] = value; }
+void Animator::SetBool(const std::string& flag, bool value) {
+    flags_[flag] = value;
+}
 
 bool Animator::GetBool(const std::string& flag) const {
     const auto it = flags_.find(flag);
@@ -286,7 +305,9 @@ void Animator::OnDisable() {
     current_ = -1;
 }
 
-void Animator::OnDestroy() { Stop(); }
+void Animator::OnDestroy() {
+    Stop();
+}
 
 void Animator::Update() {
     for (const AnimatorTransition& t : transitions) {
@@ -353,20 +374,23 @@ Tween Animator::MakeTween(const AnimatorStep& step, Transform& target) {
         case Op::Scale:
             if (step.vectorParts == 2 && !step.relative) to.z = target.localScale.z;
             return tween::Scale(target, to, d);
-        case Op::Rotate: return tween::LocalRotate(target, step.number, d);
-        default: break;
+        case Op::Rotate:
+            return tween::LocalRotate(target, step.number, d);
+        default:
+            break;
     }
     const bool colour = step.op != Op::Float;
     const std::string name = step.property.empty() ? "color" : step.property;
     const auto p = Property::Find(target.gameObject(), step.componentType, name, colour);
     if (!p) {
-        NoteOnce("no component on \"" + target.gameObject().Path() + "\" has a " + (colour ? "colour" : "number") +
-                 " property \"" + name + "\"");
+        NoteOnce("no component on \"" + target.gameObject().Path() + "\" has a " +
+                 (colour ? "colour" : "number") + " property \"" + name + "\"");
         return Tween();
     }
     Tween tw;
     if (step.op == Op::Color)
-        tw = tween::To([p = *p] { return p.GetColor(); }, [p = *p](Color c) { p.SetColor(c); }, step.color, d);
+        tw =
+            tween::To([p = *p] { return p.GetColor(); }, [p = *p](Color c) { p.SetColor(c); }, step.color, d);
     else if (step.op == Op::Alpha)
         tw = tween::To([p = *p] { return p.GetColor().a; },
                        [p = *p](float a) {
@@ -376,7 +400,8 @@ Tween Animator::MakeTween(const AnimatorStep& step, Transform& target) {
                        },
                        step.number, d);
     else
-        tw = tween::To([p = *p] { return p.GetFloat(); }, [p = *p](float f) { p.SetFloat(f); }, step.number, d);
+        tw = tween::To([p = *p] { return p.GetFloat(); }, [p = *p](float f) { p.SetFloat(f); }, step.number,
+                       d);
     return tw.SetTarget(p->owner());  // dies with the component it writes to
 }
 
@@ -397,7 +422,8 @@ void Animator::Call(int state, int k) {
         }
         return;  // the call may have changed the object's components
     }
-    NoteOnce("no component on \"" + target->gameObject().Path() + "\" has a bound method \"" + step.method + "\"");
+    NoteOnce("no component on \"" + target->gameObject().Path() + "\" has a bound method \"" + step.method +
+             "\"");
 }
 
 Transform* Animator::Resolve(const std::string& path) {
@@ -408,7 +434,8 @@ Transform* Animator::Resolve(const std::string& path) {
 }
 
 void Animator::NoteOnce(const std::string& message) {
-    if (noted_.insert(message).second) std::cerr << "Animator on " << gameObject().Path() << ": " << message << "\n";
+    if (noted_.insert(message).second)
+        std::cerr << "Animator on " << gameObject().Path() << ": " << message << "\n";
 }
 
 }  // namespace platform

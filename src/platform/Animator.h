@@ -49,7 +49,7 @@ namespace platform {
 /// Named values a component lets recipes animate, for components that want to be quicker or choosier than
 /// going through their designer fields. Each returns false for a name it does not have.
 class IAnimatable {
-public:
+  public:
     virtual ~IAnimatable() = default;
     virtual bool GetAnimatedFloat(std::string_view /*property*/, float& /*value*/) const { return false; }
     virtual bool SetAnimatedFloat(std::string_view /*property*/, float /*value*/) { return false; }
@@ -158,7 +158,7 @@ struct AnimatorTransition {
 };
 
 class Animator : public Component {
-public:
+  public:
     std::string defaultState;
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;
@@ -196,7 +196,7 @@ public:
         if constexpr (std::is_same_v<V, JsonFieldReader>) CheckStateNames(v);
     }
 
-private:
+  private:
     int Find(std::string_view name) const;
     void Enter(int state);
     void Stop();

@@ -13,9 +13,9 @@ namespace platform {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-constexpr float kBack = 1.70158f;           // the usual overshoot: about 10 % past the end
+constexpr float kBack = 1.70158f;  // the usual overshoot: about 10 % past the end
 constexpr float kBackInOut = kBack * 1.525f;
-constexpr float kElastic = 2 * kPi / 3;     // one period per third of the loop
+constexpr float kElastic = 2 * kPi / 3;  // one period per third of the loop
 
 float OutBounce(float t) {
     // Four falling arcs, each bounce a quarter as high as the one before.
@@ -30,28 +30,45 @@ float OutBounce(float t) {
 float Curve(Ease ease, float t) {
     const float u = 1 - t;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return (1 - std::cos(kPi * t)) / 2;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - u * u;
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * u * u;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - u * u * u;
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - 4 * u * u * u;
-        case Ease::InBack: return t * t * ((kBack + 1) * t - kBack);
-        case Ease::OutBack: return 1 - u * u * ((kBack + 1) * u - kBack);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return (1 - std::cos(kPi * t)) / 2;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - u * u;
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * u * u;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - u * u * u;
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - 4 * u * u * u;
+        case Ease::InBack:
+            return t * t * ((kBack + 1) * t - kBack);
+        case Ease::OutBack:
+            return 1 - u * u * ((kBack + 1) * u - kBack);
         case Ease::InOutBack: {
             const float s = 2 * t, r = 2 * u;
             return t < 0.5f ? s * s * ((kBackInOut + 1) * s - kBackInOut) / 2
                             : 1 - r * r * ((kBackInOut + 1) * r - kBackInOut) / 2;
         }
-        case Ease::InBounce: return 1 - OutBounce(u);
-        case Ease::OutBounce: return OutBounce(t);
-        case Ease::InOutBounce: return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
-        case Ease::InElastic: return -std::pow(2.0f, 10 * t - 10) * std::sin((10 * t - 10.75f) * kElastic);
-        case Ease::OutElastic: return std::pow(2.0f, -10 * t) * std::sin((10 * t - 0.75f) * kElastic) + 1;
+        case Ease::InBounce:
+            return 1 - OutBounce(u);
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::InOutBounce:
+            return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+        case Ease::InElastic:
+            return -std::pow(2.0f, 10 * t - 10) * std::sin((10 * t - 10.75f) * kElastic);
+        case Ease::OutElastic:
+            return std::pow(2.0f, -10 * t) * std::sin((10 * t - 0.75f) * kElastic) + 1;
         case Ease::InOutElastic: {
             const float k = 2 * kPi / 4.5f;
             return t < 0.5f ? -std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * k) / 2
@@ -66,12 +83,24 @@ struct EaseName {
     Ease ease;
 };
 constexpr EaseName kEaseNames[] = {
-    {"Linear", Ease::Linear},       {"InSine", Ease::InSine},         {"OutSine", Ease::OutSine},
-    {"InOutSine", Ease::InOutSine}, {"InQuad", Ease::InQuad},         {"OutQuad", Ease::OutQuad},
-    {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
-    {"InOutCubic", Ease::InOutCubic}, {"InBack", Ease::InBack},       {"OutBack", Ease::OutBack},
-    {"InOutBack", Ease::InOutBack}, {"InBounce", Ease::InBounce},     {"OutBounce", Ease::OutBounce},
-    {"InOutBounce", Ease::InOutBounce}, {"InElastic", Ease::InElastic}, {"OutElastic", Ease::OutElastic},
+    {"Linear", Ease::Linear},
+    {"InSine", Ease::InSine},
+    {"OutSine", Ease::OutSine},
+    {"InOutSine", Ease::InOutSine},
+    {"InQuad", Ease::InQuad},
+    {"OutQuad", Ease::OutQuad},
+    {"InOutQuad", Ease::InOutQuad},
+    {"InCubic", Ease::InCubic},
+    {"OutCubic", Ease::OutCubic},
+    {"InOutCubic", Ease::InOutCubic},
+    {"InBack", Ease::InBack},
+    {"OutBack", Ease::OutBack},
+    {"InOutBack", Ease::InOutBack},
+    {"InBounce", Ease::InBounce},
+    {"OutBounce", Ease::OutBounce},
+    {"InOutBounce", Ease::InOutBounce},
+    {"InElastic", Ease::InElastic},
+    {"OutElastic", Ease::OutElastic},
     {"InOutElastic", Ease::InOutElastic},
 };
 }  // namespace
@@ -195,7 +224,7 @@ Sequence& Sequence::Place(const detail::TweenRef& child, Where where, float seco
     detail::TweenCore* core = child.Get();
     const auto pool = ref_.pool.lock();
     if (!seq || !core || pool != child.pool.lock() || !pool->Adopt(*seq, *core)) return *this;
-    const double at = where == Where::End ? seq->duration
+    const double at = where == Where::End        ? seq->duration
                       : where == Where::WithLast ? seq->lastPlaced
                                                  : std::max(0.0f, seconds);
     seq->children.push_back({at, core, core->generation, nullptr});
@@ -232,9 +261,15 @@ namespace {
 using detail::TweenProperty;
 using detail::TweenValue;
 
-TweenValue Pack(float f) { return {{f, 0, 0, 0}}; }
-TweenValue Pack(Vector3 v) { return {{v.x, v.y, v.z, 0}}; }
-TweenValue Pack(Color c) { return {{c.r, c.g, c.b, c.a}}; }
+TweenValue Pack(float f) {
+    return {{f, 0, 0, 0}};
+}
+TweenValue Pack(Vector3 v) {
+    return {{v.x, v.y, v.z, 0}};
+}
+TweenValue Pack(Color c) {
+    return {{c.r, c.g, c.b, c.a}};
+}
 template <class T>
 T Unpack(const TweenValue& v) {
     if constexpr (std::is_same_v<T, float>) return v.v[0];
@@ -242,7 +277,9 @@ T Unpack(const TweenValue& v) {
     if constexpr (std::is_same_v<T, Color>) return {v.v[0], v.v[1], v.v[2], v.v[3]};
 }
 template <class T>
-constexpr int kParts = std::is_same_v<T, float> ? 1 : std::is_same_v<T, Vector3> ? 3 : 4;
+constexpr int kParts = std::is_same_v<T, float>     ? 1
+                       : std::is_same_v<T, Vector3> ? 3
+                                                    : 4;
 
 Tween Handle(TweenSystem& system, detail::TweenCore& core) {
     return Tween(detail::TweenRef{system.pool(), &core, core.generation});
@@ -280,12 +317,20 @@ Tween Custom(std::function<T()> get, std::function<void(T)> set, const T* from, 
     return Handle(*system, c);
 }
 
-TweenSystem* Existing(World& world) { return world.FindSystem<TweenSystem>(); }
+TweenSystem* Existing(World& world) {
+    return world.FindSystem<TweenSystem>();
+}
 }  // namespace
 
-Tween Move(Transform& t, Vector3 to, float s) { return OnTransform(t, TweenProperty::Position, 3, Pack(to), s); }
-Tween MoveX(Transform& t, float to, float s) { return OnTransform(t, TweenProperty::PositionX, 1, Pack(to), s); }
-Tween MoveY(Transform& t, float to, float s) { return OnTransform(t, TweenProperty::PositionY, 1, Pack(to), s); }
+Tween Move(Transform& t, Vector3 to, float s) {
+    return OnTransform(t, TweenProperty::Position, 3, Pack(to), s);
+}
+Tween MoveX(Transform& t, float to, float s) {
+    return OnTransform(t, TweenProperty::PositionX, 1, Pack(to), s);
+}
+Tween MoveY(Transform& t, float to, float s) {
+    return OnTransform(t, TweenProperty::PositionY, 1, Pack(to), s);
+}
 Tween LocalMove(Transform& t, Vector3 to, float s) {
     return OnTransform(t, TweenProperty::LocalPosition, 3, Pack(to), s);
 }
@@ -295,8 +340,12 @@ Tween LocalMoveX(Transform& t, float to, float s) {
 Tween LocalMoveY(Transform& t, float to, float s) {
     return OnTransform(t, TweenProperty::LocalPositionY, 1, Pack(to), s);
 }
-Tween Scale(Transform& t, Vector3 to, float s) { return OnTransform(t, TweenProperty::LocalScale, 3, Pack(to), s); }
-Tween Scale(Transform& t, float uniform, float s) { return Scale(t, Vector3::Uniform(uniform), s); }
+Tween Scale(Transform& t, Vector3 to, float s) {
+    return OnTransform(t, TweenProperty::LocalScale, 3, Pack(to), s);
+}
+Tween Scale(Transform& t, float uniform, float s) {
+    return Scale(t, Vector3::Uniform(uniform), s);
+}
 Tween Rotate(Transform& t, float degrees, float s) {
     return OnTransform(t, TweenProperty::Rotation, 1, Pack(degrees), s);
 }
@@ -354,9 +403,13 @@ int Kill(const Transform& target, bool complete) {
     return system ? system->Kill(&target, complete) : 0;
 }
 
-int Kill(const SceneObject& target, bool complete) { return Kill(target.transform, complete); }
+int Kill(const SceneObject& target, bool complete) {
+    return Kill(target.transform, complete);
+}
 
-int Kill(const SceneObject* target, bool complete) { return target ? Kill(*target, complete) : 0; }
+int Kill(const SceneObject* target, bool complete) {
+    return target ? Kill(*target, complete) : 0;
+}
 
 int KillAll(bool complete) {
     TweenSystem* system = Existing(World::Current());
@@ -368,7 +421,9 @@ bool IsTweening(const void* target) {
     return system && system->IsTweening(target);
 }
 
-void SetCapacity(int tweens, int sequences) { TweenSystem::Of(World::Current()).SetCapacity(tweens, sequences); }
+void SetCapacity(int tweens, int sequences) {
+    TweenSystem::Of(World::Current()).SetCapacity(tweens, sequences);
+}
 
 }  // namespace tween
 }  // namespace platform

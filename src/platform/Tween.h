@@ -80,7 +80,7 @@ struct TweenRef {
 /// handle they do nothing.
 template <class Self>
 class TweenControls {
-public:
+  public:
     Self& SetEase(Ease ease);
     /// `loops` runs (-1: endless). With Yoyo, 2 loops go there and back.
     Self& SetLoops(int loops, LoopType type = LoopType::Restart);
@@ -95,16 +95,14 @@ public:
     /// A scene object or component as target: the tween also dies quietly when it is destroyed (unless it
     /// already follows the life of the transform it drives).
     template <class T>
-        requires std::is_base_of_v<Lifetime, T>
-    Self& SetTarget(const T& target) {
+    requires std::is_base_of_v<Lifetime, T> Self& SetTarget(const T& target) {
         if constexpr (std::is_base_of_v<SceneObject, T>)
             return SetTargetLinked(&target.transform, &target.LifeToken());
         else
             return SetTargetLinked(&target, &target.LifeToken());
     }
     template <class T>
-        requires std::is_base_of_v<Lifetime, T>
-    Self& SetTarget(const T* target) {
+    requires std::is_base_of_v<Lifetime, T> Self& SetTarget(const T* target) {
         return target ? SetTarget(*target) : SetTarget(static_cast<const void*>(nullptr));
     }
     /// Called once when it completes (also when killed with completing), in the tween phase of the frame.
@@ -123,7 +121,7 @@ public:
 
     const TweenRef& ref() const { return ref_; }
 
-protected:
+  protected:
     TweenControls() = default;
     explicit TweenControls(TweenRef ref) : ref_(std::move(ref)) {}
     Self& SetTargetLinked(const void* id, const std::shared_ptr<Life>* life);
@@ -133,7 +131,7 @@ protected:
 
 /// A handle to one tween of one value.
 class Tween : public detail::TweenControls<Tween> {
-public:
+  public:
     Tween() = default;
     explicit Tween(detail::TweenRef ref) : TweenControls(std::move(ref)) {}
 };
@@ -143,7 +141,7 @@ public:
 /// then), so a tween appended after another starts from where the first one left the value.
 /// Killing a sequence kills its tweens; a sequence dies quietly once the object of any of its tweens goes.
 class Sequence : public detail::TweenControls<Sequence> {
-public:
+  public:
     Sequence() = default;
     explicit Sequence(detail::TweenRef ref) : TweenControls(std::move(ref)) {}
 
@@ -163,7 +161,7 @@ public:
     Sequence& AppendCallback(std::function<void()> callback);
     Sequence& InsertCallback(float seconds, std::function<void()> callback);
 
-private:
+  private:
     enum class Where { End, WithLast, At };
     Sequence& Place(const detail::TweenRef& child, Where where, float seconds);
 };

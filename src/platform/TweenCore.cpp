@@ -55,17 +55,27 @@ TweenValue Tweener::Read() const {
     auto of = [](Vector3 p) { return TweenValue{{p.x, p.y, p.z, 0}}; };
     auto one = [](float f) { return TweenValue{{f, 0, 0, 0}}; };
     switch (property) {
-        case TweenProperty::Position: return of(transform->position());
-        case TweenProperty::PositionX: return one(transform->position().x);
-        case TweenProperty::PositionY: return one(transform->position().y);
+        case TweenProperty::Position:
+            return of(transform->position());
+        case TweenProperty::PositionX:
+            return one(transform->position().x);
+        case TweenProperty::PositionY:
+            return one(transform->position().y);
         case TweenProperty::LocalPosition:
-        case TweenProperty::Shake: return of(transform->localPosition);
-        case TweenProperty::LocalPositionX: return one(transform->localPosition.x);
-        case TweenProperty::LocalPositionY: return one(transform->localPosition.y);
-        case TweenProperty::LocalScale: return of(transform->localScale);
-        case TweenProperty::Rotation: return one(transform->rotation());
-        case TweenProperty::LocalRotation: return one(transform->localRotation);
-        case TweenProperty::Custom: return get ? get() : from;
+        case TweenProperty::Shake:
+            return of(transform->localPosition);
+        case TweenProperty::LocalPositionX:
+            return one(transform->localPosition.x);
+        case TweenProperty::LocalPositionY:
+            return one(transform->localPosition.y);
+        case TweenProperty::LocalScale:
+            return of(transform->localScale);
+        case TweenProperty::Rotation:
+            return one(transform->rotation());
+        case TweenProperty::LocalRotation:
+            return one(transform->localRotation);
+        case TweenProperty::Custom:
+            return get ? get() : from;
     }
     return from;
 }
@@ -74,7 +84,9 @@ void Tweener::Write(const TweenValue& value) {
     const float* v = value.v;
     const Vector3 all{v[0], v[1], v[2]};
     switch (property) {
-        case TweenProperty::Position: transform->SetPosition(all); return;
+        case TweenProperty::Position:
+            transform->SetPosition(all);
+            return;
         case TweenProperty::PositionX: {
             Vector3 p = transform->position();
             p.x = v[0];
@@ -88,12 +100,24 @@ void Tweener::Write(const TweenValue& value) {
             return;
         }
         case TweenProperty::LocalPosition:
-        case TweenProperty::Shake: transform->localPosition = all; return;
-        case TweenProperty::LocalPositionX: transform->localPosition.x = v[0]; return;
-        case TweenProperty::LocalPositionY: transform->localPosition.y = v[0]; return;
-        case TweenProperty::LocalScale: transform->localScale = all; return;
-        case TweenProperty::Rotation: transform->SetRotation(v[0]); return;
-        case TweenProperty::LocalRotation: transform->localRotation = v[0]; return;
+        case TweenProperty::Shake:
+            transform->localPosition = all;
+            return;
+        case TweenProperty::LocalPositionX:
+            transform->localPosition.x = v[0];
+            return;
+        case TweenProperty::LocalPositionY:
+            transform->localPosition.y = v[0];
+            return;
+        case TweenProperty::LocalScale:
+            transform->localScale = all;
+            return;
+        case TweenProperty::Rotation:
+            transform->SetRotation(v[0]);
+            return;
+        case TweenProperty::LocalRotation:
+            transform->localRotation = v[0];
+            return;
         case TweenProperty::Custom:
             if (set) set(value);
             return;

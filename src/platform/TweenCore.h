@@ -30,7 +30,7 @@ struct LoopPosition {
 inline constexpr double kTimeEpsilon = 1e-7;
 
 class TweenCore {
-public:
+  public:
     explicit TweenCore(bool sequence) : isSequence(sequence) {}
     virtual ~TweenCore() = default;
 
@@ -49,7 +49,7 @@ public:
     double elapsed = 0;  // on its own clock, delay included
     long long createdFrame = 0;
     const void* target = nullptr;
-    std::shared_ptr<Life> life;  // the object it dies with; empty when tied to none
+    std::shared_ptr<Life> life;   // the object it dies with; empty when tied to none
     TweenCore* parent = nullptr;  // the sequence driving it
     std::function<void()> onComplete;
 
@@ -91,7 +91,7 @@ enum class TweenProperty : std::uint8_t {
 
 /// One value moving from `from` to `to`.
 class Tweener final : public TweenCore {
-public:
+  public:
     Tweener() : TweenCore(false) {}
 
     TweenProperty property = TweenProperty::Custom;
@@ -115,7 +115,7 @@ public:
     void Show(LoopPosition pos, TweenEvents& events) override;
     void Reset() override;
 
-private:
+  private:
     TweenValue Read() const;
     void Write(const TweenValue& value);
     void ShowShake(float progress);
@@ -124,7 +124,7 @@ private:
 
 /// A timeline of tweens and callbacks.
 class SequenceCore final : public TweenCore {
-public:
+  public:
     SequenceCore() : TweenCore(true) {}
 
     struct Child {
@@ -148,14 +148,14 @@ public:
     void Rewind(TweenEvents& events) override;
     void Reset() override;
 
-private:
+  private:
     void MoveHead(double to, TweenEvents& events);
     void Visit(Child& child, double to, bool forward, TweenEvents& events);
 };
 
 /// Owns every tween and sequence of a world: pooled slots, the ones in play, and the stepping.
 class TweenPool {
-public:
+  public:
     TweenPool();
 
     Tweener& NewTweener(long long frame);
@@ -179,7 +179,7 @@ public:
 
     static void Deliver(TweenEvents& events);
 
-private:
+  private:
     struct Entry {
         TweenCore* core;
         std::uint32_t generation;

@@ -11,11 +11,14 @@ namespace detail {
 
 // ---- The pool -----------------------------------------------------------------------------------
 
-TweenPool::TweenPool() { Reserve(TweenSystem::kDefaultTweens, TweenSystem::kDefaultSequences); }
+TweenPool::TweenPool() {
+    Reserve(TweenSystem::kDefaultTweens, TweenSystem::kDefaultSequences);
+}
 
 void TweenPool::Reserve(int tweens, int sequences) {
     while (static_cast<int>(tweeners_.size()) < tweens) freeTweeners_.push_back(&tweeners_.emplace_back());
-    while (static_cast<int>(sequences_.size()) < sequences) freeSequences_.push_back(&sequences_.emplace_back());
+    while (static_cast<int>(sequences_.size()) < sequences)
+        freeSequences_.push_back(&sequences_.emplace_back());
     playing_.reserve(tweeners_.size() + sequences_.size());
 }
 
@@ -63,7 +66,8 @@ void TweenPool::Release(TweenCore& core) {
 }
 
 void TweenPool::Sweep() {
-    std::erase_if(playing_, [](const Entry& e) { return e.core->generation != e.generation || e.core->parent; });
+    std::erase_if(playing_,
+                  [](const Entry& e) { return e.core->generation != e.generation || e.core->parent; });
 }
 
 // ---- Stepping -----------------------------------------------------------------------------------
@@ -74,7 +78,8 @@ void TweenPool::Step(UpdateType clock, double seconds, long long skipFrame, Twee
     for (size_t i = 0; i < count; ++i) {
         const Entry e = playing_[i];
         TweenCore& c = *e.core;
-        if (c.generation != e.generation || c.parent || c.update != clock || c.createdFrame == skipFrame) continue;
+        if (c.generation != e.generation || c.parent || c.update != clock || c.createdFrame == skipFrame)
+            continue;
         if (!c.TargetAlive()) {
             Release(c);  // its object is gone: drop it without a look at it
             continue;
@@ -226,7 +231,9 @@ void TweenSystem::OnTweens(World& world) {
     if (events_.empty()) events_.swap(due);
 }
 
-void TweenSystem::OnSceneUnloaded(World&) { pool_->KillUntied(); }
+void TweenSystem::OnSceneUnloaded(World&) {
+    pool_->KillUntied();
+}
 
 void TweenSystem::ManualUpdate(double seconds) {
     detail::TweenEvents events;
@@ -234,12 +241,20 @@ void TweenSystem::ManualUpdate(double seconds) {
     detail::TweenPool::Deliver(events);
 }
 
-void TweenSystem::SetCapacity(int tweens, int sequences) { pool_->Reserve(tweens, sequences); }
+void TweenSystem::SetCapacity(int tweens, int sequences) {
+    pool_->Reserve(tweens, sequences);
+}
 
-int TweenSystem::Kill(const void* target, bool complete) { return pool_->KillMatching(target, complete); }
+int TweenSystem::Kill(const void* target, bool complete) {
+    return pool_->KillMatching(target, complete);
+}
 
-int TweenSystem::KillAll(bool complete) { return pool_->KillAll(complete); }
+int TweenSystem::KillAll(bool complete) {
+    return pool_->KillAll(complete);
+}
 
-bool TweenSystem::IsTweening(const void* target) const { return pool_->IsTweening(target); }
+bool TweenSystem::IsTweening(const void* target) const {
+    return pool_->IsTweening(target);
+}
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 namespace platform {
 
 class TweenSystem : public WorldSystem {
-public:
+  public:
     static constexpr int kDefaultTweens = 500;
     static constexpr int kDefaultSequences = 50;
 
@@ -33,7 +33,7 @@ public:
 
     const std::shared_ptr<detail::TweenPool>& pool() const { return pool_; }
 
-private:
+  private:
     std::shared_ptr<detail::TweenPool> pool_;
     detail::TweenEvents events_;  // kept between frames so that callbacks cost no allocation
 };

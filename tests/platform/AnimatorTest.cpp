@@ -49,7 +49,7 @@ struct AnimatorHooked : Component, IAnimatable {
 MUMBO_COMPONENT(AnimatorHooked);
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     AnimatorTest() { world.AddSystem(std::make_shared<TweenSystem>()); }
 
     /// A ball with a visual child "Img"; the animator and a probe sit on the ball, a probe on the child.
@@ -94,7 +94,8 @@ TEST_F(AnimatorTest, PlayRunsAOneShotRecipeToItsEnd) {
 
     anim.Play("PlayerDie");
     EXPECT_EQ(anim.CurrentState(), "PlayerDie");
-    EXPECT_EQ(tween::Kill(img->transform), 0) << "game code killing a transform's tweens leaves recipes alone";
+    EXPECT_EQ(tween::Kill(img->transform), 0)
+        << "game code killing a transform's tweens leaves recipes alone";
     Frames(6);
     EXPECT_EQ(probe.hits, 1);
     EXPECT_TRUE(img->activeSelf());
@@ -154,7 +155,8 @@ TEST_F(AnimatorTest, FlagsAndFinishedStatesDriveTransitions) {
 }
 
 TEST_F(AnimatorTest, ALoopingStateKeepsCyclingUntilItsObjectIsDisabled) {
-    Animator& anim = Build(json::parse(R"({"default": "Pulse", "states": [{"name": "Pulse", "loop": true, "steps": [
+    Animator& anim =
+        Build(json::parse(R"({"default": "Pulse", "states": [{"name": "Pulse", "loop": true, "steps": [
         {"do": "scale", "to": 1.2, "duration": 0.25, "ease": "Linear"},
         {"do": "scale", "to": 1, "duration": 0.25, "delay": 0.25, "ease": "Linear"}]}]})"));
     Transform& t = ball->transform;
@@ -201,21 +203,30 @@ TEST_F(AnimatorTest, MalformedRecipesNameTheFileObjectAndField) {
         const char* says;
     } cases[] = {
         {state(R"({"do": "jump"})"), R"(field "states": state "A", step 1: "do" is "jump")"},
-        {state(R"({"do": "move", "to": [0, 1], "ease": "OutQuadd"})"), R"(step 1: no ease called "OutQuadd")"},
-        {state(R"({"do": "move", "to": [0, 1]}, {"do": "scale", "to": "big"})"), R"(step 2: "to" must be a number)"},
-        {state(R"({"do": "move", "to": [0, 1], "durtion": 1})"), R"(field "states.steps.durtion": no such field)"},
-        {state(R"({"do": "move", "to": [0, 1], "duration": "fast"})"), R"(field "states.steps.duration": expected)"},
+        {state(R"({"do": "move", "to": [0, 1], "ease": "OutQuadd"})"),
+         R"(step 1: no ease called "OutQuadd")"},
+        {state(R"({"do": "move", "to": [0, 1]}, {"do": "scale", "to": "big"})"),
+         R"(step 2: "to" must be a number)"},
+        {state(R"({"do": "move", "to": [0, 1], "durtion": 1})"),
+         R"(field "states.steps.durtion": no such field)"},
+        {state(R"({"do": "move", "to": [0, 1], "duration": "fast"})"),
+         R"(field "states.steps.duration": expected)"},
         {state(R"({"do": "rotate", "to": 90, "duration": -1})"), "cannot be negative"},
         {state(R"({"do": "alpha", "to": 0, "component": "Ghost"})"), R"(no component type "Ghost")"},
-        {state(R"({"do": "call", "component": "AnimatorProbe", "method": "Vanish"})"), R"(no bound method "Vanish")"},
+        {state(R"({"do": "call", "component": "AnimatorProbe", "method": "Vanish"})"),
+         R"(no bound method "Vanish")"},
         {state(R"({"do": "scale", "target": "Imgg", "to": 1})"), R"(state "A", step 1: no child "Imgg")"},
-        {json::parse(R"({"states": [{"name": "A", "loop": true, "steps": [{"do": "call", "method": "Hit"}]}]})"),
+        {json::parse(
+             R"({"states": [{"name": "A", "loop": true, "steps": [{"do": "call", "method": "Hit"}]}]})"),
          "loops, but its steps take no time"},
         {json::parse(R"({"states": [{"name": "A"}, {"name": "A"}]})"), R"(two states are called "A")"},
-        {json::parse(R"({"default": "Idel", "states": [{"name": "Idle"}]})"), R"(field "default": no state "Idel")"},
-        {json::parse(R"({"states": [{"name": "Idle"}], "transitions": [{"from": "Idle", "to": "Highlite"}]})"),
+        {json::parse(R"({"default": "Idel", "states": [{"name": "Idle"}]})"),
+         R"(field "default": no state "Idel")"},
+        {json::parse(
+             R"({"states": [{"name": "Idle"}], "transitions": [{"from": "Idle", "to": "Highlite"}]})"),
          R"(field "transitions": transition 1 goes to "Highlite")"},
-        {json::parse(R"({"states": [{"name": "Idle"}], "transitions": [{"to": "Idle", "when": {"Glow": 1}}]})"),
+        {json::parse(
+             R"({"states": [{"name": "Idle"}], "transitions": [{"to": "Idle", "when": {"Glow": 1}}]})"),
          R"(field "transitions.when": flag "Glow" must be true or false)"},
     };
     for (const auto& c : cases) {

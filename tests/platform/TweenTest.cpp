@@ -14,7 +14,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     TweenTest() { world.AddSystem(std::make_shared<TweenSystem>(SystemOptions{})); }
 
     void Frames(int n) {
@@ -42,9 +42,10 @@ TEST_F(TweenTest, FiniteLoopsEndWhereTheirKindSaysAndCompleteOnce) {
         SCOPED_TRACE(testing::Message() << c.loops << " loops, yoyo " << (c.type == LoopType::Yoyo));
         t.localScale = Vector3::One();
         int completions = 0;
-        Tween tw = tween::Scale(t, 2.0f, 0.1f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] {
-            ++completions;
-        });
+        Tween tw =
+            tween::Scale(t, 2.0f, 0.1f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] {
+                ++completions;
+            });
         Frames(3);
         EXPECT_NEAR(t.localScale.x, 1.5f, 1e-4);
         Frames(6 * c.loops - 4);
@@ -61,7 +62,8 @@ TEST_F(TweenTest, FiniteLoopsEndWhereTheirKindSaysAndCompleteOnce) {
 
 TEST_F(TweenTest, EndlessLoopsKeepCyclingAndNeverComplete) {
     bool completed = false;
-    Tween pulse = tween::Scale(t, 1.2f, 0.5f).SetLoops(-1, LoopType::Yoyo).OnComplete([&] { completed = true; });
+    Tween pulse =
+        tween::Scale(t, 1.2f, 0.5f).SetLoops(-1, LoopType::Yoyo).OnComplete([&] { completed = true; });
     for (int half = 1; half <= 8; ++half) {
         Frames(30);
         EXPECT_NEAR(t.localScale.x, half % 2 ? 1.2f : 1.0f, 1e-4) << "after half " << half;
@@ -116,7 +118,8 @@ TEST_F(TweenTest, KillByTargetReachesTransformsObjectsSetTargetsAndTheSequencesH
     Tint& tint = ball.AddComponent<Tint>();
     SceneObject& other = world.CreateObject("Other");
 
-    Tween fade = tween::To([&] { return tint.alpha; }, [&](float a) { tint.alpha = a; }, 0.0f, 1).SetTarget(&tint);
+    Tween fade =
+        tween::To([&] { return tint.alpha; }, [&](float a) { tint.alpha = a; }, 0.0f, 1).SetTarget(&tint);
     Tween move = tween::MoveX(t, 4, 1);
     Sequence held = tween::NewSequence().Append(tween::Scale(t, 2.0f, 1));
     Tween elsewhere = tween::MoveX(other.transform, 4, 1);
@@ -184,7 +187,9 @@ TEST_F(TweenTest, ShakeStaysNearItsStartAndEndsExactlyThere) {
         SCOPED_TRACE(c.snapping ? "snapping" : "smooth");
         t.localPosition = c.start;
         int completions = 0;
-        tween::ShakePosition(t, 0.3f, c.strength, 10, 90, c.snapping, true).OnComplete([&] { ++completions; });
+        tween::ShakePosition(t, 0.3f, c.strength, 10, 90, c.snapping, true).OnComplete([&] {
+            ++completions;
+        });
         const float reach = c.strength + (c.snapping ? 0.71f : 1e-5f);
         float farthest = 0;
         for (int frame = 0; frame < 17; ++frame) {
@@ -234,7 +239,9 @@ TEST_F(TweenTest, SquashSequenceStretchesThenFlattensThenCompletes) {
 
 TEST_F(TweenTest, SequencePlacesAppendJoinInsertIntervalAndCallbacks) {
     std::vector<std::pair<const char*, long long>> seen;
-    auto mark = [&](const char* what) { return [&seen, what] { seen.push_back({what, Time::frameCount()}); }; };
+    auto mark = [&](const char* what) {
+        return [&seen, what] { seen.push_back({what, Time::frameCount()}); };
+    };
     SceneObject& a = world.CreateObject("A");
     SceneObject& b = world.CreateObject("B");
     tween::NewSequence()
@@ -264,9 +271,10 @@ TEST_F(TweenTest, TweensOfDestroyedObjectsAreDroppedQuietly) {
     Probe& probe = doomed.AddComponent<Probe>();
     probe.calls = &calls;
     Tween move = tween::MoveX(doomed.transform, 5, 0.2f).OnComplete([&probe] { probe.Hit(); });
-    Sequence seq = tween::NewSequence().Append(tween::Scale(doomed.transform, 2.0f, 0.2f)).OnComplete([&probe] {
-        probe.Hit();
-    });
+    Sequence seq =
+        tween::NewSequence().Append(tween::Scale(doomed.transform, 2.0f, 0.2f)).OnComplete([&probe] {
+            probe.Hit();
+        });
     Tween fade = tween::FromTo([&probe](float) { probe.Hit(); }, 0.0f, 1.0f, 0.2f).SetTarget(probe);
     Tween manual = tween::MoveX(doomed.transform, 5, 0.2f).SetUpdate(UpdateType::Manual).OnComplete([&probe] {
         probe.Hit();
@@ -331,7 +339,7 @@ TEST_F(TweenTest, PoolsGrowPastCapacityAndOldHandlesNeverReachReusedSlots) {
         hazards.push_back(&world.CreateObject("Hazard"));
         pulses.push_back(tween::Scale(hazards.back()->transform, 1.2f, 0.5f).SetLoops(-1, LoopType::Yoyo));
     }
-    first.Kill(true);    // its slot now drives a pulse: the old handle must not reach it
+    first.Kill(true);  // its slot now drives a pulse: the old handle must not reach it
     first.SetLoops(1);
     Frames(30);
     for (size_t i = 0; i < hazards.size(); ++i) {
@@ -352,9 +360,10 @@ TEST_F(TweenTest, TweensTiedToNoObjectEndWithTheirScene) {
 }
 
 TEST(TweenEase, EveryEaseStartsAtZeroAndLandsExactlyOnOne) {
-    for (const char* name : {"Linear", "InSine", "OutSine", "InOutSine", "InQuad", "OutQuad", "InOutQuad",
-                             "InCubic", "OutCubic", "InOutCubic", "InBack", "OutBack", "InOutBack", "InBounce",
-                             "OutBounce", "InOutBounce", "InElastic", "OutElastic", "InOutElastic"}) {
+    for (const char* name :
+         {"Linear", "InSine", "OutSine", "InOutSine", "InQuad", "OutQuad", "InOutQuad", "InCubic", "OutCubic",
+          "InOutCubic", "InBack", "OutBack", "InOutBack", "InBounce", "OutBounce", "InOutBounce", "InElastic",
+          "OutElastic", "InOutElastic"}) {
         SCOPED_TRACE(name);
         const auto ease = EaseFromName(name);
         ASSERT_TRUE(ease.has_value());
