@@ -41,9 +41,11 @@ struct FontState {
     long long rendered = 0;
 };
 
+// Never destroyed: at exit the text library may already be shut down, so the fonts and pixels it made are
+// left for the process to drop, still reachable.
 FontState& state() {
-    static FontState s;
-    return s;
+    static FontState* s = new FontState;
+    return *s;
 }
 
 void WarnOnce(const std::string& what) {

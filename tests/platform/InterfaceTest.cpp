@@ -19,6 +19,7 @@
 #include "platform/RectTransform.h"
 #include "platform/RenderContext.h"
 #include "platform/Renderer.h"
+#include "platform/SceneFile.h"
 #include "platform/SpriteCache.h"
 #include "platform/Systems.h"
 #include "platform/Text.h"
@@ -276,33 +277,48 @@ TEST_F(InterfaceFixture, InterfaceButtonTurnedOffWhileHeldDoesNotClick) {
 
 // ---- Bindings in scene files --------------------------------------------------------------------
 
-struct BindingLoad {
-    World world;
-    SceneObject& probeObject = world.CreateObject("Probe");
-    ClickProbe& probe = probeObject.AddComponent<ClickProbe>();
-    Button& button = world.CreateObject("Button").AddComponent<Button>();
-    std::vector<std::function<void()>> deferred;
-    FieldContext ctx{"menu.scene", "Canvas/Button",
-                     [this](const std::string& p) { return world.FindByPath(p); }, &deferred};
+// A menu scene read by the scene loader: a receiver, and a canvas with one 200 x 100 button in its top
+// left corner bound as given.
+class BindingScene {
+public:
+    BindingScene() { Systems::InstallAll(world, SystemOptions{}); }
 
-    void Load(const nlohmann::json& bindings) {
-        const nlohmann::json fields = {{"onClick", bindings}};
-        JsonFieldReader reader(fields, ctx);
-        button.Fields(reader);
-        for (auto& fill : deferred) fill();
+    void Load(const nlohmann::json& onClick) {
+        nlohmann::json scene = nlohmann::json::parse(R"({"objects": [
+            {"name": "Probe", "components": [{"type": "ClickProbe"}]},
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                {"name": "Button", "components": [
+                    {"type": "RectTransform",
+                     "fields": {"AnchorMin": [0, 0], "AnchorMax": [0, 0], "Pivot": [0, 0], "Size": [200, 100]}},
+                    {"type": "Image", "fields": {"color": "#ffb347"}},
+                    {"type": "Button", "fields": {}}]}]}]})");
+        scene["objects"][1]["children"][0]["components"][2]["fields"]["onClick"] = onClick;
+        const auto blueprint = ParseScene(scene, "menu.json");
+        CheckBlueprint(*blueprint);
+        BuildBlueprint(world, *blueprint);
     }
+    ClickProbe& probe() { return *world.FindByPath("Probe")->GetComponent<ClickProbe>(); }
+    Button& button() { return *world.FindByPath("Canvas/Button")->GetComponent<Button>(); }
+    void Tap(Vector2 at) {
+        world.input().Press(at);
+        world.RunFrame(1.0 / 60);
+        world.input().Release(at);
+        world.RunFrame(1.0 / 60);
+    }
+
+    World world;
 };
 
-TEST(InterfaceBinding, SceneBindingCallsTheMethodWithItsArgument) {
-    BindingLoad s;
+TEST(InterfaceBinding, TapOnASceneButtonCallsItsMethodsWithTheirArguments) {
+    BindingScene s;
     s.Load({{{"target", "Probe"}, {"component", "ClickProbe"}, {"method", "Add"}, {"argument", 3}},
             {{"target", "Probe"}, {"component", "ClickProbe"}, {"method", "Count"}}});
-    s.button.Click();
-    EXPECT_EQ(s.probe.calls, 2);
-    EXPECT_EQ(s.probe.total, 3);
+    s.Tap({100, 50});
+    EXPECT_EQ(s.probe().calls, 2);
+    EXPECT_EQ(s.probe().total, 3);
 
     JsonFieldWriter dump;
-    s.button.Fields(dump);
+    s.button().Fields(dump);
     EXPECT_EQ(dump.out["onClick"][0]["argument"], 3);
     EXPECT_EQ(dump.out["onClick"][1]["target"], "Probe");
 }
@@ -316,13 +332,13 @@ struct BadBinding {
 class InterfaceBadBinding : public ::testing::TestWithParam<BadBinding> {};
 
 TEST_P(InterfaceBadBinding, StopsTheLoadNamingTheField) {
-    BindingLoad s;
+    BindingScene s;
     try {
         s.Load(nlohmann::json::array({GetParam().binding}));
         FAIL() << "loaded";
     } catch (const AssetError& e) {
         const std::string what = e.what();
-        EXPECT_NE(what.find("menu.scene: Canvas/Button"), std::string::npos) << what;
+        EXPECT_NE(what.find("menu.json: Canvas/Button"), std::string::npos) << what;
         EXPECT_NE(what.find("onClick"), std::string::npos) << what;
         EXPECT_NE(what.find(GetParam().message), std::string::npos) << what;
     }
@@ -341,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"target", "Nowhere"}, {"component", "ClickProbe"}, {"method", "Count"}},
                    "no object at path \"Nowhere\""},
         BadBinding{"TargetWithoutTheComponent",
-                   {{"target", "Button"}, {"component", "ClickProbe"}, {"method", "Count"}},
+                   {{"target", "Canvas"}, {"component", "ClickProbe"}, {"method", "Count"}},
                    "has no ClickProbe component"},
         BadBinding{"MisspeltKey",
                    {{"target", "Probe"}, {"component", "ClickProbe"}, {"methd", "Count"}},
@@ -349,14 +365,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InterfaceBinding, ArgumentThatDoesNotSuitTheMethodIsReportedAtTheClick) {
-    BindingLoad s;
+    BindingScene s;
     s.Load({{{"target", "Probe"}, {"component", "ClickProbe"}, {"method", "Add"}, {"argument", "five"}},
             {{"target", "Probe"}, {"component", "ClickProbe"}, {"method", "Count"}}});
     ::testing::internal::CaptureStderr();
-    s.button.Click();
+    s.Tap({100, 50});
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("ClickProbe.Add"), std::string::npos) << err;
-    EXPECT_EQ(s.probe.calls, 1) << "the other binding still runs";
+    EXPECT_EQ(s.probe().calls, 1) << "the other binding still runs";
 }
 
 // ---- What gets drawn ----------------------------------------------------------------------------
