@@ -1,5 +1,4 @@
 // mumbo: the game in a window, or headless for tests, bots and tools. See --help.
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -67,10 +66,9 @@ int RunWindowed(app::Game& game, const app::Options& o, app::InputScript script)
     return Finish(game, o);
 }
 
-int Run(const app::Options& options) {
+int Run(const app::Options& o) {
     app::InputScript script;
-    if (options.inputFile) script = app::InputScript::Load(*options.inputFile);
-    const app::Options& o = options;
+    if (o.inputFile) script = app::InputScript::Load(*o.inputFile);  // read before anything starts
     app::Game game(o);
     game.Start();
     return o.headless ? RunHeadless(game, o, std::move(script)) : RunWindowed(game, o, std::move(script));
