@@ -33,6 +33,10 @@ std::runtime_error Failure(const std::string& what) { return std::runtime_error(
 }  // namespace
 
 WindowFrontend::WindowFrontend(bool fullscreen) {
+#ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");  // crisp on scaled displays
+#endif
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first tap on the window already counts
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw Failure("cannot start the video system");
     int w = 0, h = 0;
     WindowSize(w, h);

@@ -33,6 +33,16 @@ const Sprite& SoftDot() {
     return dot;
 }
 
+// Paper for confetti: a small rounded strip, tinted from the palette.
+const Sprite& Paper() {
+    static const Sprite paper = Sprite::FromRecipe("engine/confetti", {
+        {"size", {1, 0.6}},
+        {"pixelsPerUnit", 32},
+        {"layers", {{{"type", "roundedBox"}, {"size", {1, 0.6}}, {"cornerRadius", 0.1}, {"color", "#ffffff"}}}},
+    });
+    return paper;
+}
+
 SDL_Color ToSdl(Color c) {
     auto b = [](float v) { return static_cast<Uint8>(std::lround(math::Clamp01(v) * 255)); };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
@@ -45,8 +55,50 @@ constexpr float kMaxTexturePixels = 256;
 void ParticleSystem::Awake() {
     static unsigned seed = 1;
     random_.seed(seed++);  // each system its own, steady stream: effects never touch the game's random numbers
-    live().push_back(this);
+    auto& list = live();
+    // Worlds without a renderer never prune the list; keep it from growing without bound.
+    if (list.size() % 64 == 63) std::erase_if(list, [](const Ref<ParticleSystem>& r) { return r.IsGone(); });
+    list.push_back(this);
     if (playOnAwake) Play();
+}
+
+bool ParticleSystem::UseLook(const std::string& name) {
+    if (!ParticleLook::Known(name)) return false;
+    if (name == "puff") {
+        burstCount = 14, rateOverTime = 0, duration = 0.1f, looping = false, radius = 0.15f;
+        startLifetime = {0.35f, 0.6f}, startSpeed = {1.5f, 3.5f}, startSize = {0.35f, 0.6f}, endSizeFactor = 1.6f;
+        direction = -90, spread = 150, gravity = 0, drag = 3, startRotation = {0, 0}, angularSpeed = {0, 0};
+        startColor = {1, 1, 1, 0.9f}, endColor = {1, 1, 1, 0}, palette.clear();
+        sprite = Sprite(), additive = false;
+    } else if (name == "confetti") {
+        burstCount = 80, rateOverTime = 0, duration = 0.1f, looping = false, radius = 0.2f;
+        startLifetime = {1.2f, 1.8f}, startSpeed = {4, 9}, startSize = {0.18f, 0.3f}, endSizeFactor = 0.8f;
+        direction = 90, spread = 360, gravity = 9, drag = 1.2f, startRotation = {0, 360}, angularSpeed = {-540, 540};
+        startColor = {1, 1, 1, 1}, endColor = {1, 1, 1, 0};
+        palette = {{1, 0.36f, 0.45f, 1}, {1, 0.8f, 0.2f, 1}, {0.3f, 0.85f, 0.5f, 1}, {0.3f, 0.6f, 1, 1},
+                   {0.75f, 0.45f, 1, 1}};
+        sprite = Paper(), additive = false;
+    } else if (name == "sparkle") {
+        burstCount = 30, rateOverTime = 0, duration = 0.1f, looping = false, radius = 0.1f;
+        startLifetime = {0.5f, 0.9f}, startSpeed = {1, 4}, startSize = {0.3f, 0.7f}, endSizeFactor = 0.2f;
+        direction = 90, spread = 360, gravity = 0, drag = 1.5f, startRotation = {0, 0}, angularSpeed = {0, 0};
+        startColor = {1, 0.9f, 0.5f, 0.9f}, endColor = {1, 0.6f, 0.3f, 0}, palette.clear();
+        sprite = Sprite(), additive = true;
+    }
+    look.name = name;
+    return true;
+}
+
+bool ParticleLook::Known(const std::string& name) {
+    return name == "puff" || name == "confetti" || name == "sparkle";
+}
+
+void FieldCodec<ParticleLook>::Read(const nlohmann::json& j, ParticleLook& v, JsonFieldReader& r) {
+    if (!j.is_string()) r.Fail("expected the name of a look");
+    const std::string name = j.get<std::string>();
+    if (!name.empty() && !ParticleLook::Known(name))
+        r.Fail("unknown look \"" + name + "\" (puff, confetti or sparkle)");
+    v.name = name;
 }
 
 float ParticleSystem::Range(Vector2 minMax) {

@@ -4,10 +4,12 @@
 // not drag them). They move on scaled time (or unscaled, for effects over a frozen game) at the drawing step
 // of every frame.
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Drawable.h"
+#include "platform/FieldIO.h"
 #include "platform/Math.h"
 #include "platform/Sprite.h"
 
@@ -15,8 +17,27 @@ namespace platform {
 
 class World;
 
+/// The name of a ready-made particle look (see ParticleSystem::look); empty for none.
+struct ParticleLook {
+    std::string name;
+    static bool Known(const std::string& name);
+};
+
+/// A look is its name; an unknown name is refused where the scene gives it.
+template <>
+struct FieldCodec<ParticleLook> {
+    static void Read(const nlohmann::json& j, ParticleLook& v, JsonFieldReader& r);
+    static nlohmann::json Write(const ParticleLook& v, JsonFieldWriter&) { return v.name; }
+};
+
 class ParticleSystem : public Component, public Drawable {
 public:
+    /// A ready-made look that sets the fields below in one go: "puff" (soft white dots pushed down and
+    /// out, as under a jump), "confetti" (spinning paper in bright colours falling back, for a prize) or
+    /// "sparkle" (warm glowing sparks). In a scene file it is read first, so the other fields given there
+    /// refine it. Empty: none.
+    ParticleLook look;
+
     // Emission.
     bool playOnAwake = false;
     /// Seconds one cycle of emission lasts; bursts fire at the start of every cycle.
@@ -61,6 +82,9 @@ public:
 
     static constexpr int kHardCap = 2000;
 
+    /// Sets the fields of a ready-made look (see `look`); false, changing nothing, for an unknown name.
+    bool UseLook(const std::string& name);
+
     /// Starts (or restarts) a cycle of emission; particles already alive stay.
     void Play();
     /// Stops emitting; particles already alive live out their lives.
@@ -85,6 +109,10 @@ public:
 
     template <class V>
     void Fields(V& v) {
+        v("look", look);
+        if constexpr (std::is_same_v<V, JsonFieldReader>) {
+            if (!look.name.empty()) UseLook(look.name);
+        }
         v("playOnAwake", playOnAwake);
         v("duration", duration);
         v("looping", looping);

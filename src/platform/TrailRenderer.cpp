@@ -49,7 +49,12 @@ Vector2 Normalised(Vector2 v) {
 
 }  // namespace
 
-void TrailRenderer::Awake() { live().push_back(this); }
+void TrailRenderer::Awake() {
+    auto& list = live();
+    // Worlds without a renderer never prune the list; keep it from growing without bound.
+    if (list.size() % 64 == 63) std::erase_if(list, [](const Ref<TrailRenderer>& r) { return r.IsGone(); });
+    list.push_back(this);
+}
 
 void TrailRenderer::AdvanceAll(World& world) {
     auto& list = live();

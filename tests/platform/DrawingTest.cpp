@@ -371,6 +371,27 @@ TEST_F(DrawingTest, ParticlesShowWhereTheyWereEmitted) {
     EXPECT_TRUE(Near(shot.At(camera.WorldToScreen({2, 3, 0})), Expected(kSky)));
 }
 
+TEST(ParticleLook, SceneFieldsRefineTheLookAndAnUnknownOneFails) {
+    FieldContext context{"game.json", "Wheel/Confetti", nullptr, nullptr};
+    ParticleSystem p;
+    const nlohmann::json fields = {{"burstCount", 5}, {"look", "confetti"}};  // key order does not matter
+    JsonFieldReader reader(fields, context);
+    p.Fields(reader);
+    EXPECT_FALSE(p.palette.empty());
+    EXPECT_GT(p.gravity, 0);
+    EXPECT_EQ(p.burstCount, 5);
+
+    const nlohmann::json unknown = {{"look", "smoke"}};
+    JsonFieldReader bad(unknown, context);
+    try {
+        p.Fields(bad);
+        ADD_FAILURE() << "an unknown look was accepted";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("Wheel/Confetti"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("smoke"), std::string::npos) << e.what();
+    }
+}
+
 // ---- Canvas fit and camera ------------------------------------------------------------------------------
 
 struct FitCase {
