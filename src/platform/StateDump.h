@@ -4,6 +4,8 @@
 //    "objects": [{"path", "name", "tag", "active", "activeInHierarchy", "position", "localScale", "rotation",
 //                 "components": [{"type", "enabled", "fields": {...}}]}],
 //    "classWide": {"Class.member": value}, "prefs": {"Key": value}}
+// Objects come in hierarchy order; "position" and "rotation" (degrees) are in the world, "localScale" is the
+// object's own. A reference field shows as its target's path, or null once the target is gone.
 #include <string>
 
 #include <nlohmann/json.hpp>
