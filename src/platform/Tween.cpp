@@ -124,7 +124,8 @@ namespace detail {
 
 TweenCore* TweenRef::Get() const {
     if (!core || pool.expired()) return nullptr;
-    return core->inUse && core->generation == generation ? core : nullptr;
+    // A tween whose object is gone reads as finished at once, not only after the next step drops it.
+    return core->inUse && core->generation == generation && core->TargetAlive() ? core : nullptr;
 }
 
 template <class Self>

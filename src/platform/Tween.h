@@ -72,7 +72,7 @@ struct TweenRef {
     std::weak_ptr<TweenPool> pool;
     TweenCore* core = nullptr;
     std::uint32_t generation = 0;
-    /// The live tween, or nullptr once it has finished, been killed or its world has gone.
+    /// The live tween, or nullptr once it has finished, been killed, lost its object or its world.
     TweenCore* Get() const;
 };
 
@@ -107,6 +107,7 @@ class TweenControls {
     }
     /// Called once when it completes (also when killed with completing), in the tween phase of the frame.
     Self& OnComplete(std::function<void()> callback);
+    /// A paused tween keeps its place and time. Inside a sequence only the sequence's own pause counts.
     Self& Pause();
     Self& Play();
 
@@ -114,7 +115,7 @@ class TweenControls {
     /// loop) and its OnComplete runs before Kill returns; without, it stays where it is and nothing more
     /// happens.
     void Kill(bool complete = false);
-    /// Not yet finished or killed (a tween waiting for its delay is active).
+    /// Not yet finished or killed, and its object still there (a tween waiting for its delay is active).
     bool IsActive() const;
     /// Active and not paused.
     bool IsPlaying() const;

@@ -282,6 +282,7 @@ TEST_F(TweenTest, TweensOfDestroyedObjectsAreDroppedQuietly) {
     Frames(2);
     calls = 0;
     DestroyImmediate(doomed);
+    EXPECT_FALSE(move.IsActive());
 
     Frames(1);
     EXPECT_FALSE(move.IsActive());
