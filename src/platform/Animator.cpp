@@ -406,6 +406,8 @@ Tween Animator::MakeTween(const AnimatorStep& step, Transform& target) {
 }
 
 void Animator::Call(int state, int k) {
+    if (static_cast<size_t>(state) >= states.size() || static_cast<size_t>(k) >= states[state].steps.size())
+        return;
     const AnimatorStep& step = states[static_cast<size_t>(state)].steps[static_cast<size_t>(k)];
     Transform* target = Resolve(step.target);
     if (!target) return;
