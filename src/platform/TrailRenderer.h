@@ -21,8 +21,9 @@ public:
     float endWidth = 0;
     Color startColor{1, 1, 1, 0.75f};
     Color endColor{1, 1, 1, 0};
-    /// Widths follow the object's scale as it was when each point was recorded.
-    bool scaleWithObject = true;
+    /// Widths also follow the object's scale as it was when each point was recorded; off, the widths are
+    /// world units whatever the object's scale.
+    bool scaleWithObject = false;
     /// A new point is recorded only this far (world units) from the last one.
     float minVertexDistance = 0.05f;
     bool emitting = true;

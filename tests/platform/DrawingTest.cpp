@@ -260,6 +260,36 @@ TEST_F(DrawingTest, TrailFollowsTheObjectAndFadesOut) {
     EXPECT_EQ(trail.pointCount(), 0);
 }
 
+struct TrailWidthCase {
+    const char* name;
+    bool scaleWithObject;
+    bool reachesOut;  // a 0.8 wide trail on an object of scale 3, 0.4 units from its middle
+};
+
+class TrailWidth : public DrawingTest, public ::testing::WithParamInterface<TrailWidthCase> {};
+
+TEST_P(TrailWidth, IsInWorldUnitsUnlessItFollowsTheScale) {
+    world.AddSystem(std::make_shared<Renderer>());
+    Camera& camera = AddCamera();
+    SceneObject& ball = world.CreateObject("Ball");
+    ball.transform.localScale = Vector3::Uniform(3);
+    TrailRenderer& trail = ball.AddComponent<TrailRenderer>();
+    trail.startWidth = trail.endWidth = 0.8f;
+    trail.startColor = trail.endColor = kRed;
+    trail.scaleWithObject = GetParam().scaleWithObject;
+    for (int i = 0; i <= 10; ++i) {
+        ball.transform.localPosition = {0, 4.0f - 0.4f * static_cast<float>(i), 0};
+        world.RunFrame(1.0 / 60);
+    }
+    const Picture shot(Shot());
+    EXPECT_EQ(Near(shot.At(camera.WorldToScreen({0.4f, 2, 0})), Expected(kRed), 12), GetParam().reachesOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrailWidth,
+                         ::testing::Values(TrailWidthCase{"WorldUnits", false, false},
+                                           TrailWidthCase{"FollowsScale", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DrawingTest, TrailSkipsPointsCloserThanItsSpacingAndClears) {
     world.AddSystem(std::make_shared<Renderer>());
     SceneObject& ball = world.CreateObject("Ball");
