@@ -47,7 +47,11 @@ bool World::HasCurrent() { return gCurrent != nullptr; }
 // ---- The frame ----------------------------------------------------------------------------------
 
 void World::RunFrame(double unscaledDelta) {
-    World* outer = gCurrent;
+    // Put the outer world back however the frame ends, also when a moment throws.
+    struct CurrentScope {
+        World* outer;
+        ~CurrentScope() { gCurrent = outer; }
+    } scope{gCurrent};
     gCurrent = this;
     input_.BeginFrame();
     time_.frameCount++;
@@ -65,7 +69,6 @@ void World::RunFrame(double unscaledDelta) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnDraw(*this);
     EndOfFrame();
     input_.EndFrame();
-    gCurrent = outer;
 }
 
 void World::RunStarts() {
@@ -150,7 +153,14 @@ void World::EndOfFrame() {
         SwitchScene(*prepared);
     } else if (scenes_.background) {
         auto& bg = *scenes_.background;
-        if (bg.stepProgress < 1.0f) bg.stepProgress = bg.prepared->Step();
+        if (bg.stepProgress < 1.0f) {
+            try {
+                bg.stepProgress = bg.prepared->Step();
+            } catch (...) {
+                scenes_.background.reset();  // a broken scene is reported once, not every frame
+                throw;
+            }
+        }
         bg.op->progress = 0.9f * bg.stepProgress;
         if (bg.stepProgress >= 1.0f && bg.op->allowSceneActivation) {
             auto keep = std::move(scenes_.background);
