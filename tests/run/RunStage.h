@@ -1,0 +1,344 @@
+#pragma once
+// A small game scene built in code: the ball with its visual, trail and effects, the camera rig, the run
+// handler with a one-room level (start 30 units above the end marker), the in-run interface, points, the
+// sound hub and the player record. Every object gets its fields before any creation moment runs, as in a
+// loaded scene. Headless, fixed frames of 1/60 s, preferences in memory.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interface/GuiHandler.h"
+#include "interface/SoundManager.h"
+#include "interface/UnlockBallsData.h"
+#include "level/AllSettings.h"
+#include "level/GenerateLevel.h"
+#include "platform/Animator.h"
+#include "platform/Audio.h"
+#include "platform/AudioClip.h"
+#include "platform/AudioSource.h"
+#include "platform/Camera.h"
+#include "platform/CameraDriver.h"
+#include "platform/CircleCollider2D.h"
+#include "platform/DataFolder.h"
+#include "platform/Image.h"
+#include "platform/ParticleSystem.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Rigidbody2D.h"
+#include "platform/Scenes.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Systems.h"
+#include "platform/Template.h"
+#include "platform/Text.h"
+#include "platform/TrailRenderer.h"
+#include "platform/World.h"
+#include "progress/GameManager.h"
+#include "progress/Settings.h"
+#include "progress/Storage.h"
+#include "rewards/PointCalculation.h"
+#include "rewards/Spinner.h"
+#include "run/CameraFollow.h"
+#include "run/GamePlayHandler.h"
+#include "run/MainBall.h"
+#include "support/TempFolder.h"
+
+namespace run_stage {
+
+using namespace platform;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr float kStartHeight = 30;  // the shaft's 20 units plus the 10 the ball starts above them
+
+/// A component's fields, private ones included, as the state dump shows them.
+template <class C>
+nlohmann::json FieldsOf(C& component) {
+    JsonFieldWriter w;
+    component.Fields(w);
+    return w.out;
+}
+
+/// Every scene load builds an empty scene: enough to see that a reload happened.
+class EmptyScene : public PreparedScene {
+public:
+    float Step() override { return 1; }
+    void Build(World&) override {}
+};
+
+struct StageOptions {
+    /// The ball body's gravity scale at creation: the ball's `startGravity`.
+    float gravity = 2;
+    int playCount = 0;
+    int gameType = 0;
+    /// The skin chosen in the collection.
+    int skin = 0;
+};
+
+class RunStage {
+public:
+    explicit RunStage(StageOptions options = {}) {
+        DataFolder::Set(data.str());
+        Prefs::Close();  // an empty store in memory
+        Prefs::SetInt(progress::Storage::Level, options.playCount);
+        progress::Settings::SetGameType(options.gameType);
+        ui::UnlockBallsData::ResetInstance();
+        ui::UnlockBallsData::Instance().currentBall = options.skin;
+        run::GamePlayHandler::canRestart = true;
+        rewards::PointCalculation::TotalPoints = 0;
+        rewards::PointCalculation::TotalPointsEndless = 0;
+
+        Systems::InstallAll(world, {.headless = true});
+        audio = world.FindSystem<AudioSystem>();
+        world.scenes().registry.push_back({2, "2_Game", ""});
+        world.scenes().source = [](const SceneEntry&) { return std::make_unique<EmptyScene>(); };
+
+        BuildRecords();
+        BuildSound();
+        BuildBall(options.gravity);
+        BuildCamera();
+        BuildInterface();
+        BuildRun();
+        for (SceneObject* root : roots_) world.FinishBuilding(*root);
+    }
+    ~RunStage() {
+        world.Clear();
+        Prefs::Close();
+        DataFolder::Reset();
+    }
+
+    void Frames(int n, double dt = kFrame) {
+        for (int i = 0; i < n; ++i) world.RunFrame(dt);
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
+    /// A press in the next frame (the finger stays down).
+    void Press() {
+        world.input().Press({270, 480});
+        Frames(1);
+    }
+    void Release() {
+        world.input().Release({270, 480});
+        Frames(1);
+    }
+    void Tap() {
+        Press();
+        Release();
+    }
+    /// Starts the run and arms the ball, so the next tap jumps it.
+    void StartAndArm() {
+        Frames(2);
+        Tap();
+    }
+
+    int OneShotsOf(const AudioSource& s) const {
+        int n = 0;
+        for (const AudioVoice& v : audio->voices()) n += v.oneShot && v.source.Get() == &s;
+        return n;
+    }
+    bool Plays(const AudioSource& s) const { return s.isPlaying(); }
+    float Hammer() const { return progress::GameManager::Instance->SizeOfHammer; }
+    nlohmann::json BallFields() const { return FieldsOf(*ball); }
+    bool SceneReloaded() { return world.scenes().active.index == 2; }
+
+    testing_support::TempFolder data;
+    World world;
+    AudioSystem* audio = nullptr;
+
+    progress::GameManager* gameManager = nullptr;
+    progress::Storage* storage = nullptr;
+    ui::SoundManager* sound = nullptr;
+    AudioSource* oneShots = nullptr;
+    AudioSource* gameOver = nullptr;
+    AudioSource* victory = nullptr;
+    AudioSource* powerup = nullptr;
+
+    SceneObject* ballObject = nullptr;
+    run::MainBall* ball = nullptr;
+    Rigidbody2D* body = nullptr;
+    CircleCollider2D* collider = nullptr;
+    Animator* animator = nullptr;
+    SceneObject* img = nullptr;
+    SceneObject* trail = nullptr;
+    ParticleSystem* puff = nullptr;
+    ParticleSystem* lamp = nullptr;
+    Asset<run::SpriteBallsSO> skins;
+
+    SceneObject* cameraObject = nullptr;
+    CameraDriver* driver = nullptr;
+    run::CameraFollow* follow = nullptr;
+    SceneObject* lowest = nullptr;
+
+    ui::GuiHandler* gui = nullptr;
+    Image* progressBar = nullptr;
+    SceneObject* videoTry = nullptr;
+    SceneObject* tap2 = nullptr;
+    SceneObject* tapHint = nullptr;
+    SceneObject* crown = nullptr;
+    SceneObject* buttom = nullptr;
+    SceneObject* levelOnly = nullptr;
+    Text* distanceText = nullptr;
+    Text* progressText = nullptr;
+    Text* levelText = nullptr;
+    Text* currentLevel = nullptr;
+    Text* nextLevel = nullptr;
+
+    level::GenerateLevel* generator = nullptr;
+    SceneObject* endMarker = nullptr;
+    run::GamePlayHandler* handler = nullptr;
+    rewards::PointCalculation* points = nullptr;
+    rewards::Spinner* spinner = nullptr;
+
+private:
+    SceneObject& Make(const std::string& name, SceneObject* parent = nullptr) {
+        SceneObject& o = world.CreateObject(name, parent ? &parent->transform : nullptr);
+        world.BeginBuilding(o);
+        if (!parent) roots_.push_back(&o);
+        return o;
+    }
+
+    void BuildRecords() {
+        SceneObject& o = Make("Records");
+        gameManager = &o.AddComponent<progress::GameManager>();
+        storage = &o.AddComponent<progress::Storage>();
+        spinner = &o.AddComponent<rewards::Spinner>();
+    }
+
+    void BuildSound() {
+        SceneObject& o = Make("Sound");
+        sound = &o.AddComponent<ui::SoundManager>();
+        const AudioClip blip = AudioClip::Load("click");
+        auto source = [&](bool withClip) {
+            auto& s = Make("Source", &o).AddComponent<AudioSource>();
+            if (withClip) s.clip = blip;
+            return &s;
+        };
+        oneShots = source(false);
+        gameOver = source(true);
+        victory = source(true);
+        powerup = source(true);
+        sound->soundSource = oneShots;
+        sound->gameOverSFX = gameOver;
+        sound->victorySFX = victory;
+        sound->powerupSFX = powerup;
+        sound->Jump = {AudioClip::Load("jump")};
+        sound->Revive = blip;
+    }
+
+    void BuildBall(float gravity) {
+        SceneObject& o = Make("Ball");
+        ballObject = &o;
+        body = &o.AddComponent<Rigidbody2D>();
+        body->gravityScale = gravity;
+        collider = &o.AddComponent<CircleCollider2D>();
+        animator = &o.AddComponent<Animator>();
+        animator->defaultState = "Idle";
+        for (const char* state : {"Idle", "PlayerTap", "PlayerDown", "PlayerDie", "PlayerUp"})
+            animator->states.push_back(AnimatorState{state, false, {}});
+
+        img = &Make("Img", &o);
+        auto& renderer = img->AddComponent<SpriteRenderer>();
+        trail = &Make("Trail", &o);
+        trail->AddComponent<TrailRenderer>();
+        puff = &Make("Puff", &o).AddComponent<ParticleSystem>();
+        lamp = &Make("Lamp", &o).AddComponent<ParticleSystem>();
+
+        run::SpriteBallsSO list;
+        for (int i = 0; i < 2; ++i)
+            list._list.push_back(Sprite::FromRecipe(
+                "stage-skin-" + std::to_string(i),
+                {{"layers", {{{"type", "circle"}, {"radius", 0.5}, {"color", i == 0 ? "#ff0000" : "#00ff00"}}}}}));
+        skins = Asset<run::SpriteBallsSO>::Make("stage-skins", list);
+
+        ball = &o.AddComponent<run::MainBall>();
+        ball->PowerForMoveUp = 8;
+        ball->Img = img;
+        ball->MainBallRenderer = &renderer;
+        ball->Sprites = skins;
+        ball->soundManager = sound;
+        ball->trail = trail;
+        ball->part = puff;
+        ball->Lamp = lamp;
+    }
+
+    void BuildCamera() {
+        SceneObject& o = Make("Camera");
+        cameraObject = &o;
+        o.transform.SetPosition({0, kStartHeight, -10});
+        o.AddComponent<Camera>();
+        driver = &o.AddComponent<CameraDriver>();
+        follow = &o.AddComponent<run::CameraFollow>();
+        lowest = &Make("Lowest");
+        lowest->transform.SetPosition({0, -50, 0});
+        follow->_follow = ballObject;
+        follow->LowestPos = lowest;
+        ball->CameraFollow = follow;
+    }
+
+    Text& Label(SceneObject& parent, const char* name) { return Make(name, &parent).AddComponent<Text>(); }
+
+    void BuildInterface() {
+        SceneObject& o = Make("Interface");
+        distanceText = &Label(o, "Points");
+        currentLevel = &Label(o, "Current");
+        nextLevel = &Label(o, "Next");
+        progressBar = &Make("Bar", &o).AddComponent<Image>();
+        progressText = &Label(o, "Percent");
+        levelText = &Label(o, "Title");
+        tapHint = &Make("TapHint", &o);
+        crown = &Make("Crown", &o);
+        buttom = &Make("Buttom", &o);
+        levelOnly = &Make("LevelOnly", &o);
+        videoTry = &Make("VideoTry", &o);
+        videoTry->SetActive(false);
+        tap2 = &Make("Tap2", &o);
+        tap2->SetActive(false);
+
+        gui = &o.AddComponent<ui::GuiHandler>();
+        gui->DistanceText = distanceText;
+        gui->CurrentLevel = currentLevel;
+        gui->NextLevel = nextLevel;
+        gui->Progress = progressBar;
+        gui->Storage = storage;
+        gui->Buttom = buttom;
+        gui->VideoTry = videoTry;
+        gui->MainBall = ball;
+        gui->ProgressTxt = progressText;
+        gui->LevelTxt = levelText;
+        gui->TapTxt = tapHint;
+        gui->P = {levelOnly};
+        gui->Crown = crown;
+        gui->Tap2 = tap2;
+        gui->soundManager = sound;
+    }
+
+    void BuildRun() {
+        SceneObject& level = Make("Level");
+        endMarker = &Make("End", &level);
+        auto& settings = level.AddComponent<level::AllSettings>();
+        settings.StartPosition = Curve({{0, 20, 0, 0}});
+        generator = &level.AddComponent<level::GenerateLevel>();
+        generator->Storage = storage;
+        generator->AllSettings = &settings;
+        generator->MainBall = ballObject;
+        generator->StartBall = endMarker;
+        const Template room = Template::FromJson({{"name", "Room"}}, "stage-room");
+        generator->levelsPrefab = std::vector<Template>(5, room);
+        ball->GenerateLevel = generator;
+        gui->GenerateLevel = generator;
+
+        SceneObject& run = Make("Run");
+        handler = &run.AddComponent<run::GamePlayHandler>();
+        handler->GenerateLevel = generator;
+        handler->GuiHandler = gui;
+        handler->MainBall = ball;
+        ball->GamePlayHandler = handler;
+
+        points = &run.AddComponent<rewards::PointCalculation>();
+        points->GuiHandler = gui;
+        points->Ball = ball;
+        points->GenerateLevel = generator;
+    }
+
+    std::vector<SceneObject*> roots_;
+};
+
+}  // namespace run_stage
