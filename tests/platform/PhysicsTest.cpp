@@ -483,7 +483,7 @@ struct ReactionCase {
 
 class PhysicsReactions : public PhysicsTest, public ::testing::WithParamInterface<ReactionCase> {};
 
-TEST_P(PhysicsReactions, AreSafeAndLaterEntriesOfTheStepRespectThem) {
+TEST_P(PhysicsReactions, AreSafeAndLaterEntriesOfTheStepHonourThem) {
     const ReactionCase& c = GetParam();
     SceneObject& ball = Make("Ball", {0, 0});
     Body(ball);
