@@ -94,7 +94,8 @@ void RenderContext::DrawSpriteSliced(const Sprite& sprite, PixelRect dest, Color
 
 void RenderContext::FillRect(PixelRect dest, Color color) const {
     if (!renderer) return;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    // An opaque fill needs no blending, which the software renderer does pixel by pixel.
+    SDL_SetRenderDrawBlendMode(renderer, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     const SDL_FRect r{dest.x, dest.y, dest.w, dest.h};
     SDL_RenderFillRectF(renderer, &r);

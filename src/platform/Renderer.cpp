@@ -44,6 +44,8 @@ Color BarColor(Color background) {
     return {background.r * 0.78f, background.g * 0.78f, background.b * 0.82f, 1};
 }
 
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(math::Clamp01(v) * 255)); }
+
 SDL_Rect ClipOf(const RenderContext& context) {
     const PixelRect c = context.letterbox().Canvas();
     const int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
@@ -78,8 +80,9 @@ void Renderer::DrawWorld(World& world, RenderContext& context) {
     Camera* camera = ViewingCamera(world);
     const Color background = camera ? camera->backgroundColor : kNoCameraColor;
     SDL_RenderSetClipRect(context.renderer, nullptr);
-    context.FillRect({0, 0, static_cast<float>(context.pixelWidth), static_cast<float>(context.pixelHeight)},
-                     BarColor(background));
+    const Color bars = BarColor(background);
+    SDL_SetRenderDrawColor(context.renderer, Byte(bars.r), Byte(bars.g), Byte(bars.b), 255);
+    SDL_RenderClear(context.renderer);
     const SDL_Rect clip = ClipOf(context);
     SDL_RenderSetClipRect(context.renderer, &clip);
     context.FillRect(context.letterbox().Canvas(), {background.r, background.g, background.b, 1});
