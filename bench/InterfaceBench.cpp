@@ -1,4 +1,4 @@
-// What the interface costs to draw through SDL's software renderer: one frame of 20 labels on their
+// What the interface costs to draw through SDL's software renderer: one frame of 20 labels on opaque
 // panels, with the labels unchanged (rendered text reused) and with every label changing each frame (as
 // the points counter does while the ball falls, the worst case for the text cache).
 #include <SDL.h>
@@ -28,7 +28,7 @@ class Screen {
             SceneObject& o = world.CreateObject("Label", &canvas.transform);
             o.AddComponent<RectTransform>().Pin({0, 0}, {20.0f + (i % 2) * 260, 20.0f + (i / 2) * 92},
                                                 {240, 80});
-            o.AddComponent<Image>().color = {0.2f, 0.25f, 0.4f, 0.8f};
+            o.AddComponent<Image>().color = {0.2f, 0.25f, 0.4f, 1};
             Text& t = o.AddComponent<Text>();
             t.text = "LEVEL " + std::to_string(i);
             t.fontSize = 28 + i % 3 * 4;

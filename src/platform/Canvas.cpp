@@ -121,6 +121,31 @@ SDL_Vertex Corner(const RenderContext& ctx, const Affine& toCanvas, Vector2 loca
     return SDL_Vertex{{p.x, p.y}, color, {uv.x, uv.y}};
 }
 
+// Most of the interface stands upright: a plain copy or fill is many times cheaper than triangles,
+// above all in the software renderer.
+void DrawUpright(const RenderContext& ctx, const Affine& toCanvas, const Rect& r, SDL_Texture* texture,
+                 SDL_Color c, const Rect& uv) {
+    const Vector2 p0 = ctx.ToPixels(toCanvas.Apply({r.x, r.y}));
+    const Vector2 p1 = ctx.ToPixels(toCanvas.Apply({r.x + r.width, r.y + r.height}));
+    const SDL_FRect to{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+    if (!texture) {
+        // An opaque fill needs no blending, which the software renderer does pixel by pixel.
+        SDL_SetRenderDrawBlendMode(ctx.renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(ctx.renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(ctx.renderer, &to);
+        return;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const SDL_Rect from{static_cast<int>(std::lround(uv.x * static_cast<float>(tw))),
+                        static_cast<int>(std::lround(uv.y * static_cast<float>(th))),
+                        std::max(1, static_cast<int>(std::lround(uv.width * static_cast<float>(tw)))),
+                        std::max(1, static_cast<int>(std::lround(uv.height * static_cast<float>(th))))};
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopyF(ctx.renderer, texture, &from, &to);
+}
+
 // Clicks: a press remembers the button under it; the release clicks it if it is still under the finger.
 class CanvasSystem : public WorldSystem {
   public:
@@ -205,12 +230,15 @@ void Canvas::DrawAll(World& world, const RenderContext& ctx) {
                 text->Draw(ctx, v.layout, v.tint);
         }
     }
+    SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);  // as the next overlay expects
 }
 
 void Canvas::DrawQuad(const RenderContext& ctx, const Affine& toCanvas, const Rect& r, SDL_Texture* texture,
                       Color color, Rect uv) {
     if (!ctx.renderer || color.a <= 0 || r.width == 0 || r.height == 0) return;
     const SDL_Color c = ToSdl(color);
+    if (r.width > 0 && r.height > 0 && toCanvas.b == 0 && toCanvas.c == 0 && toCanvas.a > 0 && toCanvas.d > 0)
+        return DrawUpright(ctx, toCanvas, r, texture, c, uv);
     const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.width, v1 = uv.y + uv.height;
     const SDL_Vertex v[4] = {Corner(ctx, toCanvas, {r.x, r.y}, c, {u0, v0}),
                              Corner(ctx, toCanvas, {r.x + r.width, r.y}, c, {u1, v0}),
