@@ -63,7 +63,8 @@ class Fields {
     }
 
     void AllowOnly(const std::vector<const char*>& allowed) const {
-        for (const auto& [key, value] : object_.items()) {
+        for (const auto& item : object_.items()) {
+            const std::string key = item.key();  // a named copy: lambdas below capture it
             if (key == "comment") continue;
             if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
                 FailAt(key, "unknown field");

@@ -48,7 +48,8 @@ class Fields {
     }
 
     void AllowOnly(std::initializer_list<const char*> allowed) const {
-        for (const auto& [key, value] : object_.items()) {
+        for (const auto& item : object_.items()) {
+            const std::string key = item.key();  // a named copy: lambdas below capture it
             if (key == "comment") continue;
             bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
             if (!known) FailAt(key, "unknown field");
@@ -210,7 +211,8 @@ void AllowShapeFields(const Fields& f, const std::string& type, std::initializer
     if (type == "polygon") allowed.insert(allowed.end(), {"points"});
     if (type == "star")
         allowed.insert(allowed.end(), {"center", "radius", "innerRadius", "tips", "rotation"});
-    for (const auto& [key, value] : f.object().items()) {
+    for (const auto& item : f.object().items()) {
+        const std::string key = item.key();  // a named copy: the lambda below captures it
         if (key == "comment") continue;
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
             f.FailAt(key, "unknown field for type \"" + type + "\"");
