@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMUMBO_TESTS=ON >/dev/null
 cmake --build build -j "$(nproc)" --target mumbo
 exec build/mumbo "$@"

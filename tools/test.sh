@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMUMBO_TESTS=ON -DMUMBO_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMUMBO_SANITIZE=ON -DMUMBO_BENCH=OFF >/dev/null
