@@ -625,6 +625,8 @@ TEST(Sprite, SceneFieldNamingAMissingSpriteFailsWithTheFieldsPlace) {
 class WindowInput : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Headless even on a desktop: no window pops up and the real mouse cannot interfere.
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         try {
             window = std::make_unique<app::WindowFrontend>();
         } catch (const std::exception& e) {
