@@ -280,7 +280,7 @@ TEST_F(InterfaceFixture, InterfaceButtonTurnedOffWhileHeldDoesNotClick) {
 // A menu scene read by the scene loader: a receiver, and a canvas with one 200 x 100 button in its top
 // left corner bound as given.
 class BindingScene {
-public:
+  public:
     BindingScene() { Systems::InstallAll(world, SystemOptions{}); }
 
     void Load(const nlohmann::json& onClick) {
@@ -519,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(Interface, InterfaceText,
                                            HorizontalAlign::Right),
                          AlignName);
 
-TEST(InterfaceTextCache, SameLabelIsRenderedOnce) {
+TEST(InterfaceFont, SameLabelIsRenderedOnce) {
     if (!Font::Available()) GTEST_SKIP() << "no font installed: text cannot be rendered here";
     TextStyle style;
     style.pixelSize = 27;
@@ -531,6 +531,21 @@ TEST(InterfaceTextCache, SameLabelIsRenderedOnce) {
     style.outlinePixels = 2;
     ASSERT_NE(Font::Render("Completed: 37%", style), nullptr);
     EXPECT_EQ(Font::renderedCount(), before + 1);
+}
+
+TEST(InterfaceFont, LongTextBreaksBetweenWordsToFitTheWidth) {
+    if (!Font::Available()) GTEST_SKIP() << "no font installed: text cannot be rendered here";
+    TextStyle style;
+    style.pixelSize = 24;
+    const Vector2 line = Font::Measure("Open a new ball", style);
+    style.wrapWidth = 200;
+    const Vector2 wrapped = Font::Measure("Open a new ball for the next level of the shaft", style);
+    EXPECT_LE(wrapped.x, 200);
+    EXPECT_GE(wrapped.y, 3 * line.y) << "several lines";
+    const Vector2 breaks = Font::Measure("LEVEL\n12", TextStyle{});
+    EXPECT_NEAR(breaks.y, 2 * Font::Measure("LEVEL", TextStyle{}).y, 2) << "a newline starts a line";
+    style.wrapWidth = 10;
+    EXPECT_GT(Font::Measure("Unbreakable", style).x, 10) << "a word longer than the width stays whole";
 }
 
 TEST_F(InterfaceFixture, InterfaceTextWithoutAFontSaysSoOnceAndDrawsNothing) {
