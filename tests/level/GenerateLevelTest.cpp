@@ -1,0 +1,211 @@
+// The generator on the small shaft of ShaftFixture.h: which path it takes, where it puts the ball, the
+// rows, chunks and power-ups it places.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "level/ShaftFixture.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Random.h"
+
+namespace {
+
+using namespace level_fixture;
+
+/// Counts the copies made of a template, whatever happens to them later.
+class CountsCopies : public Component {
+public:
+    static inline int made = 0;
+    void Awake() override { ++made; }
+};
+MUMBO_COMPONENT(CountsCopies);
+
+Template CountedLauncher() {
+    nlohmann::json launcher = Launcher("Counted", {}, 1);
+    launcher["components"].push_back({{"type", "CountsCopies"}});
+    return Template::FromJson(launcher, "Counted");
+}
+
+int Live(const GenerateLevelProbe::Walls& walls) {
+    int n = 0;
+    for (const auto& w : walls) n += w && !w->destroyPending();
+    return n;
+}
+
+// ---- Which path ---------------------------------------------------------------------------------
+
+TEST(Generate, HandMadeLevelsServePlayCountsUpToFourInLevelModeOnly) {
+    struct Case {
+        const char* name;
+        int playCount, gameType;
+        const char* handMade;  // nullptr: generated
+    };
+    for (const Case c : {Case{"first", 0, 0, "Level0"}, Case{"last hand-made", 4, 0, "Level4"},
+                         Case{"first generated", 5, 0, nullptr}, Case{"endless", 0, 1, nullptr},
+                         Case{"endless later", 4, 1, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        Shaft s({.playCount = c.playCount, .gameType = c.gameType});
+        s.generator->Generate();
+        s.EndFrame();
+        for (int k = 0; k < 5; ++k) {
+            const std::string name = "Level" + std::to_string(k);
+            const auto placed = Named(s.world, name);
+            ASSERT_EQ(placed.size(), c.handMade && name == c.handMade ? 1u : 0u) << name;
+            if (!placed.empty()) {
+                EXPECT_EQ(placed[0]->transform.position(), (Vector3{0, 7, 0})) << "where it stands";
+            }
+        }
+        if (c.handMade) {
+            EXPECT_TRUE(s.Walls().empty()) << "its launchers are in no list";
+            EXPECT_EQ(Named(s.world, "LeftWall").size(), 0u);
+        } else {
+            EXPECT_GT(Live(s.Walls()), 0);
+        }
+    }
+}
+
+TEST(Generate, PlacesTheBallTenUnitsAboveTheTopOnBothPaths) {
+    struct Case {
+        int playCount, gameType;
+        Vector3 ball;
+    };
+    for (const Case c : {Case{2, 0, {1, 47, 0}}, Case{9, 0, {1, 47, 0}}, Case{2, 1, {1, 607, 0}}}) {
+        Shaft s({.playCount = c.playCount, .gameType = c.gameType});
+        s.end->transform.SetPosition({1, -3, 0});
+        s.generator->Generate();
+        EXPECT_EQ(s.ball->transform.position(), c.ball) << c.playCount << " " << c.gameType;
+        EXPECT_EQ(s.generator->GetStartPos(), c.ball);
+        EXPECT_EQ(s.generator->GetEndPos(), (Vector3{1, -3, 0}));
+    }
+}
+
+TEST(Generate, EndlessMakesTwoHundredRowsOverSixHundredUnitsAndNoChunks) {
+    Shaft s({.playCount = 7, .gameType = 1, .levels = {{true, true, true, 1}, {true, true, true, 2}}});
+    s.generator->PrefabLeftWall = s.generator->PrefabRightWall = CountedLauncher();
+    CountsCopies::made = 0;
+    s.generator->Generate();
+    EXPECT_EQ(CountsCopies::made, 400);
+    EXPECT_TRUE(GenerateLevelProbe::Chunks(*s.generator).empty());
+    EXPECT_EQ(Named(s.world, "Chunk").size(), 0u);
+    EXPECT_EQ(GenerateLevelProbe::SpeedUps(*s.generator).size(), 2u) << "the last record serves play count 7";
+    float highest = -1e9f;
+    for (const auto& w : s.Walls())
+        if (w && !w->destroyPending()) highest = std::max(highest, w->transform.position().y);
+    EXPECT_LE(highest, 596);
+    EXPECT_GT(highest, 580) << "the rows reach the top of a 600-unit shaft";
+}
+
+TEST(Generate, TheRowCurveIsTruncatedTowardZero) {
+    struct Case {
+        float curve;
+        int copies;
+    };
+    for (const Case c : {Case{6.9f, 12}, Case{1, 2}, Case{0.7f, 0}}) {
+        Shaft s({.rows = Curve({{0, c.curve, 0, 0}})});
+        s.generator->PrefabLeftWall = s.generator->PrefabRightWall = CountedLauncher();
+        CountsCopies::made = 0;
+        s.generator->Generate();
+        EXPECT_EQ(CountsCopies::made, c.copies) << c.curve;
+    }
+}
+
+// ---- Chunks -------------------------------------------------------------------------------------
+
+TEST(GenerateChucks, TheBandsAreThirdsOfTheTopAsAWorldPosition) {
+    // End point S (1, 30), shaft 60: T = (1, 90). The bands shrink to single heights, so the draws are known.
+    Shaft s({.startPosition = Curve({{0, 60, 0, 0}}), .rows = Curve({{0, 0, 0, 0}}),
+             .levels = {{true, true, true, 0}}});
+    s.end->transform.SetPosition({1, 30, 0});
+    s.generator->Generate();
+    const auto placed = GenerateLevelProbe::Chunks(*s.generator);
+    ASSERT_EQ(placed.size(), 3u);
+    const std::vector<Vector3> expected = {{1, 30, 0}, {1 + 1 / 3.0f, 60, 0}, {1 + 2 / 3.0f, 90, 0}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(placed[i]->transform.position().x, expected[i].x, 1e-5) << i;
+        EXPECT_NEAR(placed[i]->transform.position().y, expected[i].y, 1e-4) << i;
+    }
+}
+
+TEST(GenerateChucks, OnlyTheFlaggedChunksArePlacedAndOnlyInLevelMode) {
+    struct Case {
+        int gameType;
+        level::Level record;
+        size_t chunks;
+    };
+    for (const Case c : {Case{0, {false, true, false, 0}, 1}, Case{0, {true, false, true, 0}, 2},
+                         Case{1, {true, true, true, 0}, 0}}) {
+        Shaft s({.gameType = c.gameType, .levels = {c.record}});
+        s.generator->Generate();
+        EXPECT_EQ(GenerateLevelProbe::Chunks(*s.generator).size(), c.chunks);
+    }
+}
+
+TEST(GenerateChucks, ClearsItsBandStrictlyBetweenItsMarkersThenEntersItsOwnLaunchers) {
+    Shaft s;
+    struct Case {
+        float y;
+        bool cleared;
+    };
+    const std::vector<Case> cases = {{23, false}, {22.9f, true}, {20, true}, {17.1f, true}, {17, false}, {30, false}};
+    std::vector<SceneObject*> walls;
+    for (const Case& c : cases) walls.push_back(&s.Wall(c.y));
+    const Template chunk = Shaft::ChunkTemplate();
+    GenerateLevelProbe::GenerateChucks(*s.generator, chunk, {0, 20, 0}, {0, 20, 0});  // root at 20: High 23, Low 17
+
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(walls[i]->destroyPending(), cases[i].cleared) << cases[i].y;
+    ASSERT_EQ(s.Walls().size(), 3u + 2u) << "the band's launchers leave the list at once";
+    EXPECT_EQ(s.Walls()[3]->name, "L");
+    EXPECT_EQ(s.Walls()[4]->name, "R");
+    EXPECT_EQ(s.Walls()[3]->transform.position(), (Vector3{-3, 21, 0}));
+
+    // A second chunk on the first clears the first one's launchers, which stand in its band.
+    SceneObject& firstL = *s.Walls()[3];
+    GenerateLevelProbe::GenerateChucks(*s.generator, chunk, {0, 20, 0}, {0, 20, 0});
+    EXPECT_TRUE(firstL.destroyPending());
+    ASSERT_EQ(s.Walls().size(), 3u + 2u);
+    EXPECT_EQ(s.Walls()[3]->transform.parent(), &GenerateLevelProbe::Chunks(*s.generator)[1]->transform);
+}
+
+// ---- Power-ups ----------------------------------------------------------------------------------
+
+TEST(GeneratePowerUps, StandOnThePowerUpLineAtTheHeightOfARandomLauncher) {
+    Shaft s({.rows = Curve({{0, 0, 0, 0}}), .levels = {{false, false, false, 3}}});
+    s.Wall(12.5f, 4);
+    s.generator->Generate();
+    const auto& placed = GenerateLevelProbe::SpeedUps(*s.generator);
+    ASSERT_EQ(placed.size(), 3u);
+    for (const auto& p : placed) EXPECT_EQ(p->transform().position(), (Vector3{-6, 12.5f, 0}));
+}
+
+TEST(GeneratePowerUps, AnAmountOfZeroDrawsNoAnchor) {
+    Shaft s;
+    s.Wall(10);
+    DestroyImmediate(s.Wall(20));
+    Random::Seed(7);
+    GenerateLevelProbe::GeneratePowerUps(*s.generator, {-6, 0, 0}, 0);
+    const float next = Random::Value();
+    Random::Seed(7);
+    EXPECT_EQ(next, Random::Value()) << "no number was drawn";
+    EXPECT_EQ(s.Walls().size(), 2u) << "nor were gone entries dropped";
+    EXPECT_TRUE(GenerateLevelProbe::SpeedUps(*s.generator).empty());
+}
+
+TEST(GeneratePowerUps, WithNoLauncherLeftToStandBesideNoFurtherPowerUpIsPlaced) {
+    struct Case {
+        const char* name;
+        int rows;
+        bool goneEntry;
+    };
+    for (const Case c : {Case{"no rows at all", 0, false}, Case{"only a gone entry", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        Shaft s({.rows = Curve({{0, static_cast<float>(c.rows), 0, 0}}), .levels = {{false, false, false, 3}}});
+        if (c.goneEntry) DestroyImmediate(s.Wall(10));
+        s.generator->Generate();
+        EXPECT_TRUE(GenerateLevelProbe::SpeedUps(*s.generator).empty());
+        EXPECT_EQ(Named(s.world, "PowerUp").size(), 0u);
+        EXPECT_TRUE(s.Walls().empty());
+    }
+}
+
+}  // namespace
