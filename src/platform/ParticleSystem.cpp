@@ -189,23 +189,23 @@ void ParticleSystem::AdvanceAll(World& world) {
 
 const Sprite& ParticleSystem::DrawnSprite() const { return sprite.valid() ? sprite : SoftDot(); }
 
-void ParticleSystem::Draw(RenderContext& context, const Camera& camera) {
-    if (particles_.empty() || !context.sprites) return;
-    const float perUnit = camera.PixelsPerUnit() * context.canvasScale;
+SDL_Texture* ParticleSystem::TextureFor(RenderContext& context, float pixelsPerUnit, float& aspect) const {
+    // One texture for the whole system, made for its largest particle: every quad is one batch.
     float largest = 1;
-    for (const Particle& p : particles_) largest = std::max(largest, p.size * perUnit);
+    for (const Particle& p : particles_) largest = std::max(largest, p.size * pixelsPerUnit);
     const int pixels = static_cast<int>(std::ceil(std::min(largest, kMaxTexturePixels)));
     const Sprite& drawn = DrawnSprite();
     const Vector2 natural = drawn.size();
-    const float aspect = natural.x > 0 ? natural.y / natural.x : 1;
-    SDL_Texture* texture = context.sprites->Texture(context.renderer, drawn, pixels,
-                                                    std::max(1, static_cast<int>(std::ceil(pixels * aspect))));
-    if (!texture) return;
+    aspect = natural.x > 0 ? natural.y / natural.x : 1;
+    return context.sprites->Texture(context.renderer, drawn, pixels,
+                                    std::max(1, static_cast<int>(std::ceil(static_cast<float>(pixels) * aspect))));
+}
 
-    static std::vector<SDL_Vertex> vertices;  // scratch, reused every frame
-    static std::vector<int> indices;
+void ParticleSystem::BuildQuads(const RenderContext& context, const Camera& camera, float aspect,
+                                std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) const {
     vertices.clear();
     indices.clear();
+    const float perUnit = camera.PixelsPerUnit() * context.canvasScale;
     for (const Particle& p : particles_) {
         const float life = p.age / p.lifetime;
         const float w = p.size * math::Lerp(1, endSizeFactor, life) * perUnit;
@@ -222,6 +222,16 @@ void ParticleSystem::Draw(RenderContext& context, const Camera& camera) {
         for (int i = 0; i < 4; ++i) vertices.push_back({{corners[i].x, corners[i].y}, color, uv[i]});
         indices.insert(indices.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
     }
+}
+
+void ParticleSystem::Draw(RenderContext& context, const Camera& camera) {
+    if (particles_.empty() || !context.sprites) return;
+    float aspect = 1;
+    SDL_Texture* texture = TextureFor(context, camera.PixelsPerUnit() * context.canvasScale, aspect);
+    if (!texture) return;
+    static std::vector<SDL_Vertex> vertices;  // scratch, shared by every system
+    static std::vector<int> indices;
+    BuildQuads(context, camera, aspect, vertices, indices);
     if (indices.empty()) return;
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);

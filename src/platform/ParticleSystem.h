@@ -13,6 +13,9 @@
 #include "platform/Math.h"
 #include "platform/Sprite.h"
 
+struct SDL_Texture;
+struct SDL_Vertex;
+
 namespace platform {
 
 class World;
@@ -151,6 +154,9 @@ private:
     void Spawn();
     void EmitFromCycle(double seconds);
     const Sprite& DrawnSprite() const;
+    SDL_Texture* TextureFor(RenderContext& context, float pixelsPerUnit, float& aspect) const;
+    void BuildQuads(const RenderContext& context, const Camera& camera, float aspect,
+                    std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) const;
 
     std::vector<Particle> particles_;
     std::minstd_rand random_;

@@ -66,57 +66,61 @@ void TrailRenderer::AdvanceAll(World& world) {
     }
 }
 
+float TrailRenderer::WidthScale() const {
+    return scaleWithObject ? std::abs(transform().lossyScale().x) : 1.0f;
+}
+
 void TrailRenderer::Advance(double now) {
     now_ = now;
     const auto old = std::find_if(points_.begin(), points_.end(), [&](const Point& p) { return now - p.born <= time; });
     points_.erase(points_.begin(), old);
     if (!emitting) return;
     const Vector2 here = transform().position().xy();
-    const float widthScale = scaleWithObject ? std::abs(transform().lossyScale().x) : 1.0f;
     if (!points_.empty() && (here - points_.back().position).Length() < minVertexDistance) return;
     if (static_cast<int>(points_.size()) >= kMaxPoints) points_.erase(points_.begin());
-    points_.push_back({here, widthScale, now});
+    points_.push_back({here, WidthScale(), now});
 }
 
-void TrailRenderer::Draw(RenderContext& context, const Camera& camera) {
+void TrailRenderer::PointsOnScreen(const RenderContext& context, const Camera& camera) {
     // The head follows the object between recorded points, so the ribbon never lags behind it.
-    static std::vector<Point> line;  // scratch, reused every frame
-    line.assign(points_.begin(), points_.end());
-    if (emitting && !line.empty()) {
-        const float widthScale = scaleWithObject ? std::abs(transform().lossyScale().x) : 1.0f;
-        line.push_back({transform().position().xy(), widthScale, now_});
-    }
-    if (line.size() < 2 || time <= 0) return;
-    SDL_Texture* texture = context.sprites ? context.sprites->Texture(context.renderer, Strip(), 32, 8) : nullptr;
-    if (!texture) return;
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
+    line_.assign(points_.begin(), points_.end());
+    if (emitting && !line_.empty()) line_.push_back({transform().position().xy(), WidthScale(), now_});
+    onScreen_.resize(line_.size());
+    for (size_t i = 0; i < line_.size(); ++i)
+        onScreen_[i] = context.ToPixels(camera.WorldToScreen(Vector3(line_[i].position)));
+}
 
-    const float perUnit = camera.PixelsPerUnit() * context.canvasScale;
-    static std::vector<Vector2> at;
-    at.resize(line.size());
-    for (size_t i = 0; i < line.size(); ++i)
-        at[i] = context.ToPixels(camera.WorldToScreen(Vector3(line[i].position)));
-
-    static std::vector<SDL_Vertex> vertices;
+void TrailRenderer::BuildRibbon(float pixelsPerUnit, std::vector<SDL_Vertex>& vertices,
+                                std::vector<int>& indices) const {
     vertices.clear();
-    for (size_t i = 0; i < line.size(); ++i) {
-        const Vector2 along = Normalised(at[std::min(i + 1, line.size() - 1)] - at[i > 0 ? i - 1 : 0]);
+    indices.clear();
+    const size_t n = line_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2 along = Normalised(onScreen_[std::min(i + 1, n - 1)] - onScreen_[i > 0 ? i - 1 : 0]);
         const Vector2 across{-along.y, along.x};
-        const float age = math::Clamp01(static_cast<float>((now_ - line[i].born) / time));
-        const float half = math::Lerp(startWidth, endWidth, age) * line[i].widthScale * perUnit / 2;
+        const float age = math::Clamp01(static_cast<float>((now_ - line_[i].born) / time));
+        const float half = math::Lerp(startWidth, endWidth, age) * line_[i].widthScale * pixelsPerUnit / 2;
         const SDL_Color color = ToSdl(Color::Lerp(startColor, endColor, age));
-        const Vector2 a = at[i] + across * half, b = at[i] - across * half;
-        const float v = static_cast<float>(i) / static_cast<float>(line.size() - 1);
+        const Vector2 a = onScreen_[i] + across * half, b = onScreen_[i] - across * half;
+        const float v = static_cast<float>(i) / static_cast<float>(n - 1);
         vertices.push_back({{a.x, a.y}, color, {0, v}});
         vertices.push_back({{b.x, b.y}, color, {1, v}});
     }
-    static std::vector<int> indices;
-    indices.clear();
-    for (int i = 0; i + 1 < static_cast<int>(line.size()); ++i) {
-        const int k = i * 2;
+    for (int k = 0; k + 2 < static_cast<int>(vertices.size()); k += 2)
         indices.insert(indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
-    }
+}
+
+void TrailRenderer::Draw(RenderContext& context, const Camera& camera) {
+    if (time <= 0 || !context.sprites) return;
+    PointsOnScreen(context, camera);
+    if (line_.size() < 2) return;
+    SDL_Texture* texture = context.sprites->Texture(context.renderer, Strip(), 32, 8);
+    if (!texture) return;
+    static std::vector<SDL_Vertex> vertices;  // scratch, shared by every trail
+    static std::vector<int> indices;
+    BuildRibbon(camera.PixelsPerUnit() * context.canvasScale, vertices, indices);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
     SDL_RenderGeometry(context.renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
 }

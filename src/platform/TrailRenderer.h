@@ -8,6 +8,8 @@
 #include "platform/Drawable.h"
 #include "platform/Math.h"
 
+struct SDL_Vertex;
+
 namespace platform {
 
 class World;
@@ -64,7 +66,15 @@ private:
         float widthScale;
         double born;
     };
+    float WidthScale() const;
+    /// The recorded points and the live head, in target pixels.
+    void PointsOnScreen(const RenderContext& context, const Camera& camera);
+    /// Two vertices a point, tapering and fading with age; two triangles a segment.
+    void BuildRibbon(float pixelsPerUnit, std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) const;
+
     std::vector<Point> points_;  // oldest first
+    std::vector<Point> line_;    // the points drawn this frame, head included
+    std::vector<Vector2> onScreen_;
     double now_ = 0;
 };
 
