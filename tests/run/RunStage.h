@@ -90,7 +90,11 @@ public:
         Systems::InstallAll(world, {.headless = true});
         audio = world.FindSystem<AudioSystem>();
         world.scenes().registry.push_back({2, "2_Game", ""});
-        world.scenes().source = [](const SceneEntry&) { return std::make_unique<EmptyScene>(); };
+        world.scenes().source = [](const SceneEntry& e) {
+            auto scene = std::make_unique<EmptyScene>();
+            scene->SetEntry(e);
+            return scene;
+        };
 
         BuildRecords();
         BuildSound();
@@ -205,7 +209,9 @@ private:
     void BuildSound() {
         SceneObject& o = Make("Sound");
         sound = &o.AddComponent<ui::SoundManager>();
-        const AudioClip blip = AudioClip::Load("click");
+        // A second long, so that a sound started a few frames ago is still heard.
+        const AudioClip blip = AudioClip::FromRecipe(
+            "stage-tone", {{"length", 1.0}, {"voices", {{{"frequency", 440}, {"duration", 1.0}}}}});
         auto source = [&](bool withClip) {
             auto& s = Make("Source", &o).AddComponent<AudioSource>();
             if (withClip) s.clip = blip;
@@ -219,7 +225,7 @@ private:
         sound->gameOverSFX = gameOver;
         sound->victorySFX = victory;
         sound->powerupSFX = powerup;
-        sound->Jump = {AudioClip::Load("jump")};
+        sound->Jump = {blip};
         sound->Revive = blip;
     }
 
