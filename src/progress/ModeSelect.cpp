@@ -1,0 +1,12 @@
+#include "progress/ModeSelect.h"
+
+#include "platform/ComponentRegistry.h"
+#include "platform/Scenes.h"
+
+namespace progress {
+
+MUMBO_COMPONENT(ModeSelect);
+
+void ModeSelect::LoadGame() { platform::SceneManager::LoadScene(GameScene); }
+
+}  // namespace progress
