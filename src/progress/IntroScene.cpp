@@ -1,0 +1,14 @@
+#include "progress/IntroScene.h"
+
+#include "platform/ComponentRegistry.h"
+#include "platform/Scenes.h"
+
+namespace progress {
+
+MUMBO_COMPONENT(IntroScene);
+
+void IntroScene::Start() { Invoke(&IntroScene::LoadLevel, 2); }
+
+void IntroScene::LoadLevel() { platform::SceneManager::LoadScene("1_Lobby"); }
+
+}  // namespace progress

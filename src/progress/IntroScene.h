@@ -1,0 +1,15 @@
+#pragma once
+// The first scene: shows the title for two seconds, then goes on to the lobby.
+#include "platform/Component.h"
+
+namespace progress {
+
+class IntroScene : public platform::Component {
+public:
+    void Start() override;
+
+private:
+    void LoadLevel();
+};
+
+}  // namespace progress
