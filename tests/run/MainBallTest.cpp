@@ -275,3 +275,16 @@ TEST(MainBallSwitchingOff, DisablingStopsControlAndFreezesTweensWhereTheyAre) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BallSkins, TheSkinListHoldsADistinctSkinForEverySkinNumber) {
+    const auto skins = platform::Asset<run::SpriteBallsSO>::Load("SpriteBallsSO");
+    ASSERT_EQ(skins->_list.size(), static_cast<size_t>(ui::UnlockBallsData::kSlots));
+    for (size_t i = 0; i < skins->_list.size(); ++i) {
+        ASSERT_TRUE(skins->_list[i].valid()) << i;
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(skins->_list[i].id(), skins->_list[j].id()) << i << " and " << j;
+    }
+}
+
+}  // namespace
