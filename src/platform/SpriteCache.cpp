@@ -45,6 +45,19 @@ size_t SpriteCache::KeyHash::operator()(const Key& k) const {
     return h * 1000003u ^ static_cast<size_t>(k.height);
 }
 
+SpriteCache::Key SpriteCache::KeyFor(SDL_Renderer* renderer, const Sprite& sprite, int w, int h) {
+    // Near its own shape a sprite is made at that shape, large enough to cover both sides: a squash or a
+    // stretch then reuses the one texture instead of making one for every step of the tween.
+    const float natural = sprite.size().x > 0 ? sprite.size().y / sprite.size().x : 1;
+    const float asked = static_cast<float>(h) / static_cast<float>(w);
+    if (natural > 0 && asked / natural < kSameShape && natural / asked < kSameShape) {
+        const int width = Bucket(std::max(w, static_cast<int>(std::ceil(static_cast<float>(h) / natural))));
+        const int height = std::clamp(static_cast<int>(std::lround(static_cast<float>(width) * natural)), 1, kMaxPixels);
+        return {renderer, sprite.id(), width, height};
+    }
+    return {renderer, sprite.id(), Bucket(w), Bucket(h)};
+}
+
 SpriteCache::~SpriteCache() {
     for (Entry& e : lru_)
         if (e.texture) SDL_DestroyTexture(e.texture);
@@ -63,7 +76,7 @@ int SpriteCache::Bucket(int pixels) {
 
 SDL_Texture* SpriteCache::Texture(SDL_Renderer* renderer, const Sprite& sprite, int pixelWidth, int pixelHeight) {
     if (!renderer || !sprite.valid() || pixelWidth <= 0 || pixelHeight <= 0) return nullptr;
-    const Key key{renderer, sprite.id(), Bucket(pixelWidth), Bucket(pixelHeight)};
+    const Key key = KeyFor(renderer, sprite, pixelWidth, pixelHeight);
     if (const auto it = entries_.find(key); it != entries_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
         return it->second->texture;

@@ -20,6 +20,7 @@ class SpriteCache {
 public:
     static constexpr size_t kDefaultBudgetBytes = size_t{96} << 20;
     static constexpr int kMaxPixels = 2048;
+    static constexpr float kSameShape = 1.6f;
 
     explicit SpriteCache(size_t budgetBytes = kDefaultBudgetBytes) : budget_(budgetBytes) {}
     /// Destroys every texture it made; their renderers must still be alive (or be Released first).
@@ -27,8 +28,9 @@ public:
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
-    /// The sprite's texture for drawing at about `pixelWidth` x `pixelHeight` target pixels: its real size
-    /// is the bucket of each. Nullptr for an invalid sprite or a zero size; a renderer that cannot make the
+    /// The sprite's texture for drawing at about `pixelWidth` x `pixelHeight` target pixels. Asked for
+    /// about the sprite's own shape (a squash or stretch up to kSameShape), it is made at that shape with the
+    /// bucket of the side that needs more pixels; asked for another shape, at the bucket of each side. Nullptr for an invalid sprite or a zero size; a renderer that cannot make the
     /// texture prints one line on stderr and gets nullptr.
     SDL_Texture* Texture(SDL_Renderer* renderer, const Sprite& sprite, int pixelWidth, int pixelHeight);
     /// The pixel size a texture for `pixels` is made at: at least `pixels`, at most kMaxPixels, from a
@@ -57,6 +59,7 @@ private:
         SDL_Texture* texture;
         size_t bytes;
     };
+    static Key KeyFor(SDL_Renderer* renderer, const Sprite& sprite, int w, int h);
     SDL_Texture* Make(SDL_Renderer* renderer, const Sprite& sprite, int width, int height);
     void EvictOverBudget();
     void Drop(std::list<Entry>::iterator it);

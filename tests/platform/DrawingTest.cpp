@@ -501,9 +501,13 @@ TEST(SpriteCache, ReusesABucketAndMakesMoreForMuchLarger) {
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(cache.Texture(target.renderer(), Square(), 98, 101), small) << "same bucket, same texture";
     EXPECT_EQ(cache.rasterizedCount(), 1);
+    for (const auto& [w, h] : {std::pair{110, 88}, std::pair{84, 108}, std::pair{112, 100}})
+        EXPECT_EQ(cache.Texture(target.renderer(), Square(), w, h), small) << "a squash reuses it: " << w << "x" << h;
+    EXPECT_NE(cache.Texture(target.renderer(), Square(), 100, 400), small) << "another shape gets its own";
+    EXPECT_EQ(cache.rasterizedCount(), 2);
     SDL_Texture* large = cache.Texture(target.renderer(), Square(), 400, 400);
     EXPECT_NE(large, small);
-    EXPECT_EQ(cache.rasterizedCount(), 2);
+    EXPECT_EQ(cache.rasterizedCount(), 3);
     int w = 0, h = 0;
     SDL_QueryTexture(large, nullptr, nullptr, &w, &h);
     EXPECT_GE(w, 400);
