@@ -78,7 +78,8 @@ private:
 
 void FrameOf500Sprites(benchmark::State& state) {
     Scene scene(500);
-    // The interface's 20 text labels join this frame here, as an overlay, once the toolkit draws text.
+    // Text labels are measured on their own in InterfaceBench (FrameOf20Labels); a frame of the game pays
+    // both. To see them together, build a canvas with its labels in `scene.world` here.
     scene.Draw();  // warm the sprite cache: the steady state is what a frame costs
     for (auto _ : state) scene.Draw();
 }
