@@ -1,5 +1,7 @@
 #include "platform/SoundRecipe.h"
 
+#include "platform/RecipeFields.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,20 +16,14 @@ using nlohmann::json;
 
 namespace {
 
+
+const char* TypeName(const json& v) { return RecipeFields::TypeName(v); }
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMaxSeconds = 60;
 constexpr size_t kMaxVoices = 20000;
 // Guards loading time against a recipe that asks for hours of oscillators (voices × notes × seconds).
 constexpr double kMaxNoteSeconds = 3600;
-
-const char* TypeName(const json& v) {
-    if (v.is_number()) return "a number";
-    if (v.is_string()) return "a string";
-    if (v.is_boolean()) return "true/false";
-    if (v.is_array()) return "a list";
-    if (v.is_object()) return "an object";
-    return "null";
-}
 
 std::string Indexed(const std::string& path, size_t i) {
     return path + "[" + std::to_string(i) + "]";
@@ -41,74 +37,10 @@ std::optional<double> ParseNumber(std::string_view s) {
 }
 
 // Reads one JSON object of a recipe, failing with the recipe's name and the field's full path.
-class Fields {
+class Fields : public RecipeFields {
   public:
     Fields(const std::string& recipe, const json& object, std::string path)
-        : recipe_(recipe), object_(object), path_(std::move(path)) {
-        if (!object_.is_object()) Fail(path_, std::string("expected an object, got ") + TypeName(object_));
-    }
-
-    [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
-        throw AssetError("sound recipe \"" + recipe_ + "\": " + (field.empty() ? "" : field + ": ") + what);
-    }
-    std::string PathOf(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
-    [[noreturn]] void FailAt(const std::string& key, const std::string& what) const {
-        Fail(PathOf(key), what);
-    }
-
-    bool Has(const char* key) const { return object_.contains(key); }
-    const json& Raw(const char* key) const {
-        if (!Has(key)) FailAt(key, "missing required field");
-        return object_.at(key);
-    }
-
-    void AllowOnly(const std::vector<const char*>& allowed) const {
-        for (const auto& item : object_.items()) {
-            const std::string key = item.key();  // a named copy: lambdas below capture it
-            if (key == "comment") continue;
-            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
-                FailAt(key, "unknown field");
-        }
-    }
-
-    double NumberValue(const json& v, const std::string& path, double lo, double hi) const {
-        if (!v.is_number()) Fail(path, std::string("expected a number, got ") + TypeName(v));
-        double d = v.get<double>();
-        if (!std::isfinite(d) || d < lo || d > hi) {
-            std::ostringstream s;
-            s << "expected a number in " << lo << ".." << hi << ", got " << d;
-            Fail(path, s.str());
-        }
-        return d;
-    }
-    double Number(const char* key, std::optional<double> fallback, double lo, double hi) const {
-        if (!Has(key)) {
-            if (!fallback) FailAt(key, "missing required field");
-            return *fallback;
-        }
-        return NumberValue(object_.at(key), PathOf(key), lo, hi);
-    }
-    double Required(const char* key, double lo, double hi) const { return Number(key, std::nullopt, lo, hi); }
-
-    bool Bool(const char* key, bool fallback) const {
-        if (!Has(key)) return fallback;
-        const json& v = object_.at(key);
-        if (!v.is_boolean()) FailAt(key, std::string("expected true or false, got ") + TypeName(v));
-        return v.get<bool>();
-    }
-
-    std::string Choice(const char* key, std::initializer_list<const char*> options,
-                       const char* fallback) const {
-        if (!Has(key)) return fallback;
-        std::string all;
-        for (const char* o : options) all += std::string(all.empty() ? "" : ", ") + "\"" + o + "\"";
-        const json& v = object_.at(key);
-        if (!v.is_string()) FailAt(key, std::string("expected one of ") + all + ", got " + TypeName(v));
-        std::string s = v.get<std::string>();
-        for (const char* o : options)
-            if (s == o) return s;
-        FailAt(key, "unknown value \"" + s + "\", expected one of " + all);
-    }
+        : RecipeFields("sound", recipe, object, std::move(path)) {}
 
     // A frequency in Hz or a note name.
     double FrequencyValue(const json& v, const std::string& path) const {
@@ -127,14 +59,6 @@ class Fields {
         w.AllowOnly({"rate", "depth"});
         return {w.Required("rate", 0, 100), w.Required("depth", 0, maxDepth)};
     }
-
-    const json& object() const { return object_; }
-    const std::string& recipe() const { return recipe_; }
-
-  private:
-    const std::string& recipe_;
-    const json& object_;
-    std::string path_;
 };
 
 // Fields a voice and a track share: everything about how a note sounds.

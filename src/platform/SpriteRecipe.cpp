@@ -1,5 +1,7 @@
 #include "platform/SpriteRecipe.h"
 
+#include "platform/RecipeFields.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -13,92 +15,25 @@ using nlohmann::json;
 
 namespace {
 
+
+const char* TypeName(const json& v) { return RecipeFields::TypeName(v); }
+
 constexpr float kPi = 3.14159265358979f;
 constexpr int kMaxPixels = 8192;
 
-const char* TypeName(const json& v) {
-    if (v.is_number()) return "a number";
-    if (v.is_string()) return "a string";
-    if (v.is_boolean()) return "true/false";
-    if (v.is_array()) return "a list";
-    if (v.is_object()) return "an object";
-    return "null";
-}
-
 // Reads one JSON object of a recipe, failing with the recipe's name and the field's full path.
-class Fields {
+class Fields : public RecipeFields {
   public:
     Fields(const std::string& recipe, const json& object, std::string path)
-        : recipe_(recipe), object_(object), path_(std::move(path)) {
-        if (!object_.is_object()) Fail(path_, std::string("expected an object, got ") + TypeName(object_));
-    }
+        : RecipeFields("sprite", recipe, object, std::move(path)) {}
 
-    [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
-        throw AssetError("sprite recipe \"" + recipe_ + "\": " + (field.empty() ? "" : field + ": ") + what);
-    }
-    std::string PathOf(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
-    [[noreturn]] void FailAt(const std::string& key, const std::string& what) const {
-        Fail(PathOf(key), what);
-    }
-
-    bool Has(const char* key) const { return object_.contains(key); }
-    const json& Raw(const char* key) const {
-        if (!Has(key)) FailAt(key, "missing required field");
-        return object_.at(key);
-    }
-
-    void AllowOnly(std::initializer_list<const char*> allowed) const {
-        for (const auto& item : object_.items()) {
-            const std::string key = item.key();  // a named copy: lambdas below capture it
-            if (key == "comment") continue;
-            bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
-            if (!known) FailAt(key, "unknown field");
-        }
-    }
-
+    // Sprites work in floats: the shared reader's numbers, narrowed.
     float Number(const char* key, std::optional<float> fallback, float lo, float hi) const {
-        if (!Has(key)) {
-            if (!fallback) FailAt(key, "missing required field");
-            return *fallback;
-        }
-        return NumberValue(object_.at(key), PathOf(key), lo, hi);
+        return static_cast<float>(RecipeFields::Number(key, fallback, lo, hi));
     }
     float Required(const char* key, float lo, float hi) const { return Number(key, std::nullopt, lo, hi); }
-
     float NumberValue(const json& v, const std::string& path, float lo, float hi) const {
-        if (!v.is_number()) Fail(path, std::string("expected a number, got ") + TypeName(v));
-        double d = v.get<double>();
-        if (!std::isfinite(d) || d < lo || d > hi) {
-            std::ostringstream s;
-            s << "expected a number in " << lo << ".." << hi << ", got " << d;
-            Fail(path, s.str());
-        }
-        return static_cast<float>(d);
-    }
-
-    bool Bool(const char* key, bool fallback) const {
-        if (!Has(key)) return fallback;
-        const json& v = object_.at(key);
-        if (!v.is_boolean()) FailAt(key, std::string("expected true or false, got ") + TypeName(v));
-        return v.get<bool>();
-    }
-
-    std::string Choice(const char* key, std::initializer_list<const char*> options,
-                       std::optional<const char*> fallback) const {
-        std::string all;
-        for (const char* o : options) all += std::string(all.empty() ? "" : ", ") + "\"" + o + "\"";
-        if (!Has(key)) {
-            if (!fallback) FailAt(key, "missing required field (one of " + all + ")");
-            return *fallback;
-        }
-        const json& v = object_.at(key);
-        if (v.is_string()) {
-            std::string s = v.get<std::string>();
-            for (const char* o : options)
-                if (s == o) return s;
-            FailAt(key, "unknown value \"" + s + "\", expected one of " + all);
-        }
-        FailAt(key, std::string("expected one of ") + all + ", got " + TypeName(v));
+        return static_cast<float>(RecipeFields::NumberValue(v, path, lo, hi));
     }
 
     Vector2 PointValue(const json& v, const std::string& path) const {
@@ -126,9 +61,6 @@ class Fields {
         return ColorValue(object_.at(key), PathOf(key));
     }
 
-    const json& object() const { return object_; }
-    const std::string& recipe() const { return recipe_; }
-
   private:
     Color HexColor(const std::string& s, const std::string& path, const char* expected) const {
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Fail(path, expected);
@@ -143,10 +75,6 @@ class Fields {
             ch[n] = static_cast<float>(nibble(s[i]) * 16 + nibble(s[i + 1])) / 255.0f;
         return {ch[0], ch[1], ch[2], ch[3]};
     }
-
-    const std::string& recipe_;
-    const json& object_;
-    std::string path_;
 };
 
 constexpr float kFar = 100;  // coordinates and lengths are held within this, so nothing overflows
