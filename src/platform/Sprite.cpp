@@ -1,5 +1,7 @@
 #include "platform/Sprite.h"
 
+#include "platform/AssetFolder.h"
+
 #include <cstdlib>
 #include <map>
 
@@ -41,17 +43,12 @@ Sprite Sprite::Make(SpriteRecipe recipe) {
     return Sprite(std::move(data));
 }
 
-std::filesystem::path Sprite::AssetFolder() {
-    if (const char* env = std::getenv("MUMBO_ASSET_DIR"); env && *env) return env;
-    return MUMBO_ASSET_DIR;
-}
-
 Sprite Sprite::Load(const std::string& name) {
     if (const auto it = made().find(name); it != made().end()) return it->second;
     if (const auto it = loaded().find(name); it != loaded().end()) return it->second;
     if (name.empty() || name.find("..") != std::string::npos)
         throw AssetError("sprite \"" + name + "\": not a sprite name");
-    const auto file = AssetFolder() / "sprites" / (name + ".json");
+    const auto file = std::filesystem::path(AssetFolder::Path()) / "sprites" / (name + ".json");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         throw AssetError("sprite \"" + name + "\": no recipe at " + file.string());

@@ -27,9 +27,6 @@ public:
     /// A sprite made in code from a recipe object; it is known by `name` from then on (Load finds it),
     /// replacing any sprite of that name. Throws AssetError on a broken recipe.
     static Sprite FromRecipe(const std::string& name, const nlohmann::json& recipe);
-    /// Where sprite recipes are read from: the environment variable MUMBO_ASSET_DIR if set, else the
-    /// folder the build was configured with; recipes are in its `sprites` subfolder.
-    static std::filesystem::path AssetFolder();
     /// Forgets the sprites read from files, so the next Load reads them again (handles already given out
     /// keep working; sprites made in code stay known). For tests and tools.
     static void ForgetAll();
