@@ -2,22 +2,29 @@
 // rows, chunks and power-ups it places.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "level/ShaftFixture.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Random.h"
+#include "platform/SceneFile.h"
 
 namespace {
 
 using namespace level_fixture;
 
-/// Counts the copies made of a template, whatever happens to them later.
+/// Keeps the copies made of a template in the order made, whatever happens to them later.
 class CountsCopies : public Component {
 public:
     static inline int made = 0;
-    void Awake() override { ++made; }
+    static inline std::vector<Ref<SceneObject>> copies;
+    void Awake() override {
+        ++made;
+        copies.emplace_back(gameObject());
+    }
 };
 MUMBO_COMPONENT(CountsCopies);
 
@@ -84,16 +91,21 @@ TEST(Generate, EndlessMakesTwoHundredRowsOverSixHundredUnitsAndNoChunks) {
     Shaft s({.playCount = 7, .gameType = 1, .levels = {{true, true, true, 1}, {true, true, true, 2}}});
     s.generator->PrefabLeftWall = s.generator->PrefabRightWall = CountedLauncher();
     CountsCopies::made = 0;
+    CountsCopies::copies.clear();
     s.generator->Generate();
     EXPECT_EQ(CountsCopies::made, 400);
+    // Row i, left then right, 3 units apart from the markers' height, within the jitter of 4. The passes
+    // only doom, remove or slide launchers sideways, so every one still here shows where it was placed.
+    for (size_t c = 0; c < CountsCopies::copies.size(); ++c) {
+        const Ref<SceneObject>& copy = CountsCopies::copies[c];
+        if (!copy) continue;
+        const Vector3 at = copy->transform.position();
+        EXPECT_EQ(at.x, c % 2 ? 4.0f : -4.0f) << c;
+        EXPECT_LE(std::abs(at.y - 3.0f * static_cast<float>(c / 2)), 4.0f) << c;
+    }
     EXPECT_TRUE(GenerateLevelProbe::Chunks(*s.generator).empty());
     EXPECT_EQ(Named(s.world, "Chunk").size(), 0u);
     EXPECT_EQ(GenerateLevelProbe::SpeedUps(*s.generator).size(), 2u) << "the last record serves play count 7";
-    float highest = -1e9f;
-    for (const auto& w : s.Walls())
-        if (w && !w->destroyPending()) highest = std::max(highest, w->transform.position().y);
-    EXPECT_LE(highest, 596);
-    EXPECT_GT(highest, 580) << "the rows reach the top of a 600-unit shaft";
 }
 
 TEST(Generate, TheRowCurveIsTruncatedTowardZero) {
@@ -209,3 +221,78 @@ TEST(GeneratePowerUps, WithNoLauncherLeftToStandBesideNoFurtherPowerUpIsPlaced) 
 }
 
 }  // namespace
+
+// ---- The designer's shaft, over many seeds ------------------------------------------------------
+
+namespace real_shaft {
+
+/// The shaft template of the game with a play count and a mode, in a scene of its own.
+class RealShaft {
+public:
+    RealShaft(int playCount, int gameType) {
+        Prefs::Close();
+        Prefs::SetInt(progress::Storage::Level, playCount);
+        progress::Settings::SetGameType(gameType);
+        const nlohmann::json scene = {
+            {"objects",
+             {{{"name", "Records"}, {"components", {{{"type", "Storage"}}}}},
+              {{"name", "Ball"}},
+              {{"template", "Shaft"}, {"fields", {{"GenerateLevel", {{"Storage", "Records"}, {"MainBall", "Ball"}}}}}}}}};
+        BuildBlueprint(world, *ParseScene(scene, "property-scene"));
+        generator = world.FindObjectOfType<level::GenerateLevel>();
+    }
+    ~RealShaft() {
+        world.Clear();
+        Prefs::Close();
+    }
+    World world;
+    level::GenerateLevel* generator = nullptr;
+};
+
+struct Mode {
+    int gameType;
+    std::vector<int> playCounts;
+    float threshold;
+};
+
+}  // namespace real_shaft
+
+TEST(GeneratedShaft, IsPlayableForEverySeedPlayCountAndMode) {
+    using namespace real_shaft;
+    std::vector<int> levelCounts;
+    for (int pc = 5; pc <= 24; ++pc) levelCounts.push_back(pc);
+    for (int pc : {35, 50, 75, 100, 160}) levelCounts.push_back(pc);
+    for (const Mode& mode : {Mode{0, levelCounts, 1.26f}, Mode{1, {0, 3, 9, 40}, 2.38f}}) {
+        for (int pc : mode.playCounts) {
+            for (std::uint64_t seed = 0; seed < 3; ++seed) {
+                SCOPED_TRACE("mode " + std::to_string(mode.gameType) + ", play count " + std::to_string(pc) +
+                             ", seed " + std::to_string(seed));
+                Random::Seed(seed);
+                RealShaft s(pc, mode.gameType);
+                s.generator->Generate();
+                s.world.RunFrame(kFrame);  // the generating frame ends
+
+                const float left = s.generator->StartLeftWall->transform.position().x;
+                const float right = s.generator->StartRightWall->transform.position().x;
+                const float bottom = s.generator->GetEndPos().y;
+                const float top = s.generator->GetStartPos().y - 10;
+                std::vector<float> heights;
+                for (const auto& w : GenerateLevelProbe::AllRandomWalls(*s.generator)) {
+                    if (!w) continue;
+                    const Vector3 at = w->transform.position();
+                    EXPECT_TRUE(at.x == left || at.x == right) << "off the wall lines at x " << at.x;
+                    EXPECT_GE(at.y, -4.38f);
+                    EXPECT_LE(at.y, top - 4);
+                    for (const auto& p : GenerateLevelProbe::SpeedUps(*s.generator))
+                        EXPECT_GE(std::abs(at.y - (p->transform().position().y - p->MoveDown)), 3) << at.y;
+                    heights.push_back(at.y);
+                }
+                std::sort(heights.begin(), heights.end());
+                for (size_t i = 1; i < heights.size(); ++i)
+                    EXPECT_GE(heights[i] - heights[i - 1], mode.threshold) << heights[i - 1] << " and " << heights[i];
+                EXPECT_FALSE(heights.empty()) << "a shaft with something in it";
+                EXPECT_LT(bottom, top);
+            }
+        }
+    }
+}
