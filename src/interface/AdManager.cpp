@@ -1,0 +1,49 @@
+#include "interface/AdManager.h"
+
+#include "interface/GuiHandler.h"
+#include "platform/BuildSettings.h"
+#include "platform/ClassWide.h"
+
+namespace ui {
+
+MUMBO_COMPONENT(AdManager);
+MUMBO_CLASS_WIDE("AdManager.instance", &AdManager::instance);
+
+namespace {
+constexpr const char* kRescuePlacement = "rewardedVideo";
+}  // namespace
+
+void AdManager::Awake() {
+    instance = this;
+    platform::RewardedVideo::Initialize(platform::build::kAdGameId);
+}
+
+void AdManager::Update() {
+    RewardedAdReady = platform::RewardedVideo::IsReady(kRescuePlacement);
+}
+
+void AdManager::ShowRescueRewardedAd() {
+    // Asked afresh rather than read from the flag, which may be a frame old.
+    if (!platform::RewardedVideo::IsReady(kRescuePlacement)) return;
+    // The result comes on a later frame; by then this scene may have been replaced.
+    platform::Ref<AdManager> self = this;
+    platform::RewardedVideo::Show(kRescuePlacement, [self](platform::ShowResult result) {
+        if (self) self->HandleRescueShowResult(result);
+    });
+}
+
+void AdManager::HandleRescueShowResult(platform::ShowResult result) {
+    switch (result) {
+        case platform::ShowResult::Failed:
+        case platform::ShowResult::Skipped:
+            GuiHandler::Instance->RestartLevel();
+            break;
+        case platform::ShowResult::Finished:
+            GuiHandler::Instance->WatchVideo();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace ui

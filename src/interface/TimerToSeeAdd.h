@@ -1,0 +1,38 @@
+#pragma once
+// The rescue offer's countdown, on the popup's digits: seven seconds of local clock time from the moment the
+// popup shows, with a ring that drains and fades around the digits. Past 7.3 seconds it restarts the run.
+// The clock, not frame time, because the run is frozen (time scale 0) the whole time the offer is up.
+#include "platform/ComponentRegistry.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
+
+namespace ui {
+
+class GuiHandler;
+
+class TimerToSeeAdd : public platform::Component {
+  public:
+    /// Restarts the run when the countdown runs out.
+    platform::Ref<ui::GuiHandler> GuiHandler;
+    /// The ring around the digits.
+    platform::Ref<platform::Image> Img;
+
+  private:
+    platform::Ref<platform::Text> _txt;
+    /// Local clock seconds when the popup was last shown.
+    double _call = 0;
+
+  public:
+    void OnEnable() override;
+    void Update() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("GuiHandler", GuiHandler);
+        v("Img", Img);
+        v("_txt", _txt);
+        v("_call", _call);
+    }
+};
+
+}  // namespace ui
