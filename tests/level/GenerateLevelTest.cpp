@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "level/ShaftFixture.h"
+#include "level/SpawnWallBalls.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Random.h"
 #include "platform/SceneFile.h"
@@ -220,8 +221,6 @@ TEST(GeneratePowerUps, WithNoLauncherLeftToStandBesideNoFurtherPowerUpIsPlaced) 
     }
 }
 
-}  // namespace
-
 // ---- The designer's shaft, over many seeds ------------------------------------------------------
 
 namespace real_shaft {
@@ -281,6 +280,8 @@ TEST(GeneratedShaft, IsPlayableForEverySeedPlayCountAndMode) {
                     if (!w) continue;
                     const Vector3 at = w->transform.position();
                     EXPECT_TRUE(at.x == left || at.x == right) << "off the wall lines at x " << at.x;
+                    EXPECT_EQ(w->GetComponent<level::SpawnWallBalls>()->Direction > 0, at.x == left)
+                        << "fires into the shaft, at " << at.y;
                     EXPECT_GE(at.y, -4.38f);
                     EXPECT_LE(at.y, top - 4);
                     for (const auto& p : GenerateLevelProbe::SpeedUps(*s.generator))
@@ -296,3 +297,24 @@ TEST(GeneratedShaft, IsPlayableForEverySeedPlayCountAndMode) {
         }
     }
 }
+
+TEST(HandMadeLevels, StandWithinTheHeightTheCurveGivesAndFireIntoTheShaft) {
+    using namespace real_shaft;
+    for (int pc = 0; pc <= 4; ++pc) {
+        SCOPED_TRACE("play count " + std::to_string(pc));
+        RealShaft s(pc, 0);
+        s.generator->Generate();
+        const float top = s.generator->GetStartPos().y - 10;
+        const auto launchers = s.world.FindObjectsOfType<level::SpawnWallBalls>();
+        EXPECT_GE(launchers.size(), 3u);
+        for (const level::SpawnWallBalls* l : launchers) {
+            const Vector3 at = l->transform().position();
+            EXPECT_GT(at.y, -4.38f) << "above the finish";
+            EXPECT_LE(at.y, top - 4) << "the top 4 units kept clear, as in a generated shaft";
+            EXPECT_EQ(std::abs(at.x), 4) << "on a wall line";
+            EXPECT_EQ(l->Direction > 0, at.x < 0) << "fires into the shaft, at " << at.y;
+        }
+    }
+}
+
+}  // namespace
