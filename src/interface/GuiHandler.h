@@ -116,14 +116,9 @@ public:
     }
     template <class V>
     static void Methods(V& v) {
-        v("ShowRestart", &GuiHandler::ShowRestart);
         v("RestartLevel", &GuiHandler::RestartLevel);
         v("WatchVideo", &GuiHandler::WatchVideo);
-        v("Win", &GuiHandler::Win);
         v("FinishLevel", &GuiHandler::FinishLevel);
-        v("UpdateDistance", &GuiHandler::UpdateDistance);
-        v("UpdatePoints", &GuiHandler::UpdatePoints);
-        v("UpdateCurrentLevel", &GuiHandler::UpdateCurrentLevel);
     }
 
 private:

@@ -18,10 +18,6 @@ public:
     void Fields(V& v) {
         v("bingoboard", bingoboard);
     }
-    template <class V>
-    static void Methods(V& v) {
-        v("PlayBingoBoard", &BingoCollider::PlayBingoBoard);
-    }
 };
 
 }  // namespace rewards

@@ -37,10 +37,6 @@ public:
         v("LowestPos", LowestPos);
         v("_ignore", _ignore);
     }
-    template <class V>
-    static void Methods(V& v) {
-        v("Shake", &CameraFollow::Shake);
-    }
 };
 
 }  // namespace run

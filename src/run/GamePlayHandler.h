@@ -38,7 +38,6 @@ public:
     }
     template <class V>
     static void Methods(V& v) {
-        v("Hit", &GamePlayHandler::Hit);
         v("BoostStart", &GamePlayHandler::BoostStart);
         v("StartSmaller", &GamePlayHandler::StartSmaller);
     }

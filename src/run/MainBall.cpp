@@ -3,6 +3,7 @@
 #include "interface/SoundManager.h"
 #include "interface/UnlockBallsData.h"
 #include "level/GenerateLevel.h"
+#include "platform/ClassWide.h"
 #include "platform/Input.h"
 #include "platform/Time.h"
 #include "platform/TrailRenderer.h"
@@ -17,6 +18,7 @@ namespace run {
 using platform::Vector3;
 
 MUMBO_COMPONENT(MainBall);
+MUMBO_CLASS_WIDE("MainBall.instance", &MainBall::instance);
 
 namespace {
 constexpr float kPuffRaise = 0.1f;        // effects start just above the ball's centre

@@ -118,12 +118,7 @@ public:
     }
     template <class V>
     static void Methods(V& v) {
-        v("Jump", &MainBall::Jump);
-        v("Finish", &MainBall::Finish);
-        v("Continue", &MainBall::Continue);
-        v("LampAnim", &MainBall::LampAnim);
         v("MoveDown", &MainBall::MoveDown);
-        v("StartSmaller", &MainBall::StartSmaller);
     }
 
 private:
