@@ -204,21 +204,32 @@ TEST(GeneratePowerUps, AnAmountOfZeroDrawsNoAnchor) {
     EXPECT_TRUE(GenerateLevelProbe::SpeedUps(*s.generator).empty());
 }
 
-TEST(GeneratePowerUps, WithNoLauncherLeftToStandBesideNoFurtherPowerUpIsPlaced) {
+TEST(GeneratePowerUps, DrawTheirAnchorsFromTheLaunchersStillThere) {
     struct Case {
         const char* name;
-        int rows;
-        bool goneEntry;
+        bool gone, present;
+        size_t placed;
     };
-    for (const Case c : {Case{"no rows at all", 0, false}, Case{"only a gone entry", 0, true}}) {
+    for (const Case c : {Case{"no launcher at all", false, false, 0}, Case{"only a gone entry", true, false, 0},
+                         Case{"a gone entry before the one left", true, true, 3}}) {
         SCOPED_TRACE(c.name);
-        Shaft s({.rows = Curve({{0, static_cast<float>(c.rows), 0, 0}}), .levels = {{false, false, false, 3}}});
-        if (c.goneEntry) DestroyImmediate(s.Wall(10));
-        s.generator->Generate();
-        EXPECT_TRUE(GenerateLevelProbe::SpeedUps(*s.generator).empty());
-        EXPECT_EQ(Named(s.world, "PowerUp").size(), 0u);
-        EXPECT_TRUE(s.Walls().empty());
+        Shaft s;
+        if (c.gone) DestroyImmediate(s.Wall(30));
+        if (c.present) s.Wall(12.5f);
+        GenerateLevelProbe::GeneratePowerUps(*s.generator, {-6, 0, 1}, 3);
+        const auto& placed = GenerateLevelProbe::SpeedUps(*s.generator);
+        ASSERT_EQ(placed.size(), c.placed);
+        for (const auto& p : placed) EXPECT_EQ(p->transform().position(), (Vector3{-6, 12.5f, 1}));
+        EXPECT_EQ(s.Walls().size(), c.present ? 1u : 0u) << "gone entries dropped";
     }
+}
+
+TEST(GeneratePowerUps, AShaftWithNoRowsGetsNoPowerUpsInsteadOfFailing) {
+    Shaft s({.rows = Curve({{0, 0, 0, 0}}), .levels = {{false, false, false, 3}}});
+    s.generator->Generate();
+    s.EndFrame();
+    EXPECT_TRUE(GenerateLevelProbe::SpeedUps(*s.generator).empty());
+    EXPECT_EQ(Named(s.world, "PowerUp").size(), 0u);
 }
 
 // ---- The designer's shaft, over many seeds ------------------------------------------------------
