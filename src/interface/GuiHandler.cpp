@@ -39,11 +39,17 @@ std::string WholeNumber(float value) {
 }
 }  // namespace
 
-int GuiHandler::TotalGames() { return platform::Prefs::GetInt(kTotalGamesKey, -1); }
+int GuiHandler::TotalGames() {
+    return platform::Prefs::GetInt(kTotalGamesKey, -1);
+}
 
-void GuiHandler::SetTotalGames(int value) { platform::Prefs::SetInt(kTotalGamesKey, value); }
+void GuiHandler::SetTotalGames(int value) {
+    platform::Prefs::SetInt(kTotalGamesKey, value);
+}
 
-bool GuiHandler::IsEndless() { return progress::Settings::GameType() == kEndless; }
+bool GuiHandler::IsEndless() {
+    return progress::Settings::GameType() == kEndless;
+}
 
 void GuiHandler::Awake() {
     Instance = this;
@@ -58,7 +64,9 @@ void GuiHandler::Awake() {
         for (const auto& shownInLevelsOnly : P) shownInLevelsOnly->SetActive(false);
 }
 
-void GuiHandler::Start() { UpdateCurrentLevel(Storage->AmountPlayed); }
+void GuiHandler::Start() {
+    UpdateCurrentLevel(Storage->AmountPlayed);
+}
 
 void GuiHandler::Update() {
     if (platform::Input::IsPointerOverGameObject(0)) return;
@@ -91,13 +99,21 @@ void GuiHandler::WatchVideo() {
     MainBall->Continue();
 }
 
-bool GuiHandler::IsBallFar() const { return Progress->fillAmount() > kFarEnoughForRescue; }
+bool GuiHandler::IsBallFar() const {
+    return Progress->fillAmount() > kFarEnoughForRescue;
+}
 
-void GuiHandler::Win() { rewards::Spinner::instance->NumberOfSpins += 1; }
+void GuiHandler::Win() {
+    rewards::Spinner::instance->NumberOfSpins += 1;
+}
 
-void GuiHandler::FinishLevel() { Invoke(&GuiHandler::LoadLevel, kNextLevelDelay); }
+void GuiHandler::FinishLevel() {
+    Invoke(&GuiHandler::LoadLevel, kNextLevelDelay);
+}
 
-void GuiHandler::LoadLevel() { platform::SceneManager::LoadScene(kGameScene); }
+void GuiHandler::LoadLevel() {
+    platform::SceneManager::LoadScene(kGameScene);
+}
 
 // ---- Display ----------------------------------------------------------------------------------------
 
@@ -118,6 +134,8 @@ void GuiHandler::UpdateDistance(float distance) {
     ProgressTxt->text = "Completed: " + WholeNumber(Progress->fillAmount() * 100) + "%";
 }
 
-void GuiHandler::UpdatePoints(float points) { DistanceText->text = WholeNumber(points); }
+void GuiHandler::UpdatePoints(float points) {
+    DistanceText->text = WholeNumber(points);
+}
 
 }  // namespace ui

@@ -26,7 +26,7 @@ namespace ui {
 class SoundManager;
 
 class GuiHandler : public platform::Component {
-public:
+  public:
     /// The points total.
     platform::Ref<platform::Text> DistanceText;
     platform::Ref<platform::Text> CurrentLevel;
@@ -58,11 +58,11 @@ public:
     static inline platform::Ref<GuiHandler> Instance;
     platform::Ref<platform::SceneObject> particles;
 
-private:
+  private:
     /// The skin number opened last.
     int _lastOpen = 0;
 
-public:
+  public:
     /// The count of game-scene starts, kept in the preference store (-1 before the first).
     static int TotalGames();
     static void SetTotalGames(int value);
@@ -121,7 +121,7 @@ public:
         v("FinishLevel", &GuiHandler::FinishLevel);
     }
 
-private:
+  private:
     bool IsBallFar() const;
     void LoadLevel();
     static bool IsEndless();

@@ -8,7 +8,7 @@
 namespace level {
 
 class RandomBGColor : public platform::Component {
-public:
+  public:
     std::vector<platform::Color> Colors;
 
     void Awake() override;

@@ -16,6 +16,8 @@ void BingoCollider::Update() {
     transform().SetPosition({transform().position().x, cameraY + kAboveCamera, 0});
 }
 
-void BingoCollider::PlayBingoBoard() { bingoboard->Play("LuckyHighlight"); }
+void BingoCollider::PlayBingoBoard() {
+    bingoboard->Play("LuckyHighlight");
+}
 
 }  // namespace rewards

@@ -7,7 +7,7 @@
 namespace rewards {
 
 class BingoCollider : public platform::Component {
-public:
+  public:
     /// The board's controller, with its "LuckyHighlight" state.
     platform::Ref<platform::Animator> bingoboard;
 

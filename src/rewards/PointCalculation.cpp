@@ -21,7 +21,9 @@ constexpr float kPointsPerUnit = 10;
 constexpr const char* kBestKey = "TotalPoints";
 constexpr const char* kBestEndlessKey = "TotalPointsEndless";
 
-bool IsEndless() { return progress::Settings::GameType() == 1; }
+bool IsEndless() {
+    return progress::Settings::GameType() == 1;
+}
 }  // namespace
 
 void PointCalculation::Start() {

@@ -18,16 +18,16 @@ class GuiHandler;
 namespace rewards {
 
 class PointCalculation : public platform::Component {
-public:
+  public:
     platform::Ref<ui::GuiHandler> GuiHandler;
     platform::Ref<run::MainBall> Ball;
     platform::Ref<level::GenerateLevel> GenerateLevel;
 
-private:
+  private:
     platform::Vector3 _lastPosition;
     platform::Vector3 _startPosition;
 
-public:
+  public:
     static inline float TotalPoints = 0;
     static inline float TotalPointsEndless = 0;
 
@@ -43,7 +43,7 @@ public:
         v("_startPosition", _startPosition);
     }
 
-private:
+  private:
     void IncreaseByDistance(float distance);
     /// Takes a tenth off the current mode's total once the ball is more than a unit below its start.
     void DecreaseByTouch();

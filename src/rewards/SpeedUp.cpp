@@ -13,10 +13,10 @@ namespace rewards {
 MUMBO_COMPONENT(SpeedUp);
 
 namespace {
-constexpr float kSwingWidth = 8;         // world units to the right and back
-constexpr int kShortestSwing = 7;        // seconds each way, drawn from 7, 8 and 9
+constexpr float kSwingWidth = 8;   // world units to the right and back
+constexpr int kShortestSwing = 7;  // seconds each way, drawn from 7, 8 and 9
 constexpr int kLongestSwingPastEnd = 10;
-constexpr float kRiseSpeed = 2;          // world units per second of scaled time
+constexpr float kRiseSpeed = 2;  // world units per second of scaled time
 }  // namespace
 
 void SpeedUp::Start() {

@@ -11,7 +11,7 @@ class SoundManager;
 namespace rewards {
 
 class SpeedUp : public platform::Component {
-public:
+  public:
     /// Not used by the pickup: the level generator keeps launchers clear this far below every pickup.
     float MoveDown = 5;
     platform::Ref<ui::SoundManager> soundManager;
@@ -28,10 +28,10 @@ public:
         v("trail", trail);
     }
 
-private:
+  private:
     bool MoveUp = false;
 
-public:
+  public:
     /// Shown only while the pickup rises.
     platform::Ref<platform::SceneObject> trail;
 };

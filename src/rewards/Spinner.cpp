@@ -7,6 +7,8 @@ namespace rewards {
 MUMBO_COMPONENT(Spinner);
 MUMBO_CLASS_WIDE("Spinner.instance", &Spinner::instance);
 
-void Spinner::Awake() { instance = this; }
+void Spinner::Awake() {
+    instance = this;
+}
 
 }  // namespace rewards

@@ -5,7 +5,7 @@
 namespace rewards {
 
 class Spinner : public platform::Component {
-public:
+  public:
     static inline platform::Ref<Spinner> instance;
     /// Spins owed to the player: one per finished level.
     int NumberOfSpins = 0;

@@ -17,7 +17,9 @@ constexpr int kShakeVibrato = 10;
 constexpr float kShakeRandomness = 90;
 }  // namespace
 
-void CameraFollow::OnEnable() { startZ = transform().position().z; }
+void CameraFollow::OnEnable() {
+    startZ = transform().position().z;
+}
 
 void CameraFollow::Update() {
     if (_ignore) return;
@@ -39,8 +41,8 @@ void CameraFollow::Shake() {
     platform::Ref<platform::CameraDriver> driver = gameObject().GetComponent<platform::CameraDriver>();
     if (driver) driver->SetEnabled(false);
     const Vector3 before = transform().position();
-    platform::tween::ShakePosition(transform(), kShakeSeconds, kShakeStrength, kShakeVibrato, kShakeRandomness,
-                                   false, true)
+    platform::tween::ShakePosition(transform(), kShakeSeconds, kShakeStrength, kShakeVibrato,
+                                   kShakeRandomness, false, true)
         .OnComplete([this, before, driver] {
             transform().SetPosition(before);
             if (driver) driver->SetEnabled(true);

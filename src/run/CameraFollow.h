@@ -7,23 +7,23 @@
 namespace run {
 
 class CameraFollow : public platform::Component {
-public:
+  public:
     /// The ball.
     platform::Ref<platform::SceneObject> _follow;
     /// Share of the remaining gap closed per second.
     float Speed = 2;
 
-private:
+  private:
     float startZ = 0;
 
-public:
+  public:
     /// The camera follows only while the ball is above this marker.
     platform::Ref<platform::SceneObject> LowestPos;
 
-private:
+  private:
     bool _ignore = false;
 
-public:
+  public:
     void OnEnable() override;
     void Update() override;
     /// 0.3 s of shake; the camera ends exactly where it began and follows again.

@@ -12,7 +12,7 @@ class Storage;
 namespace run {
 
 class EndLevel : public platform::Component {
-public:
+  public:
     platform::Ref<progress::Storage> Storage;
     /// Its object is switched on at the finish.
     platform::Ref<platform::ParticleSystem> FinishEffect;
@@ -29,7 +29,7 @@ public:
         v("Parent", Parent);
     }
 
-private:
+  private:
     platform::Routine Win_Delay();
 };
 

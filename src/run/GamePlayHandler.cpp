@@ -41,6 +41,8 @@ void GamePlayHandler::BoostStart() {
     });
 }
 
-void GamePlayHandler::StartSmaller() { MainBall->StartSmaller(); }
+void GamePlayHandler::StartSmaller() {
+    MainBall->StartSmaller();
+}
 
 }  // namespace run

@@ -15,7 +15,7 @@ namespace run {
 class MainBall;
 
 class GamePlayHandler : public platform::Component {
-public:
+  public:
     platform::Ref<level::GenerateLevel> GenerateLevel;
     platform::Ref<ui::GuiHandler> GuiHandler;
     /// True: the next death offers the rescue; false: it reloads at once. Outlives scene loads.

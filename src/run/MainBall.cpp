@@ -21,10 +21,10 @@ MUMBO_COMPONENT(MainBall);
 MUMBO_CLASS_WIDE("MainBall.instance", &MainBall::instance);
 
 namespace {
-constexpr float kPuffRaise = 0.1f;        // effects start just above the ball's centre
-constexpr float kIgnoreTapsAbove = 5;     // world units above the lowest point
-constexpr float kFastFall = -3;           // vertical speed from which the trail shows
-constexpr float kTrailNarrower = 0.15f;   // the trail's head is a little narrower than the ball
+constexpr float kPuffRaise = 0.1f;       // effects start just above the ball's centre
+constexpr float kIgnoreTapsAbove = 5;    // world units above the lowest point
+constexpr float kFastFall = -3;          // vertical speed from which the trail shows
+constexpr float kTrailNarrower = 0.15f;  // the trail's head is a little narrower than the ball
 constexpr float kMaxGrowScale = 5;
 constexpr float kGrowStep = 0.05f;
 constexpr float kGrowSeconds = 0.2f;
@@ -47,7 +47,9 @@ void MainBall::Awake() {
     anim = gameObject().GetComponent<platform::Animator>();
 }
 
-void MainBall::Start() { StartRoutine(RecordStartPosition()); }
+void MainBall::Start() {
+    StartRoutine(RecordStartPosition());
+}
 
 // The run handler places the ball on its own first frame, so the start is taken one frame later.
 platform::Routine MainBall::RecordStartPosition() {
@@ -100,8 +102,10 @@ void MainBall::Animation() {
     visual.localScale = Vector3::One();
     const BallSettings& s = Sprites->BallSettings;
     platform::tween::NewSequence()
-        .Append(platform::tween::Scale(visual, s.FirstScale, s.TransitionSpeed1).SetLoops(2, platform::LoopType::Yoyo))
-        .Append(platform::tween::Scale(visual, s.SecondScale, s.TransitionSpeed2).SetLoops(2, platform::LoopType::Yoyo))
+        .Append(platform::tween::Scale(visual, s.FirstScale, s.TransitionSpeed1)
+                    .SetLoops(2, platform::LoopType::Yoyo))
+        .Append(platform::tween::Scale(visual, s.SecondScale, s.TransitionSpeed2)
+                    .SetLoops(2, platform::LoopType::Yoyo))
         .OnComplete([&visual] { visual.localScale = Vector3::One(); });
     ui::SoundManager::instance->JumpSound();
 }
@@ -173,16 +177,22 @@ void MainBall::MoveDown(float Distance) {
     });
 }
 
-void MainBall::InvisibleDisable() { _canLose = true; }
+void MainBall::InvisibleDisable() {
+    _canLose = true;
+}
 
-void MainBall::SetFirstTapFalse() { FirstTap = false; }
+void MainBall::SetFirstTapFalse() {
+    FirstTap = false;
+}
 
 void MainBall::LampAnim() {
     Lamp->transform().SetPosition(transform().position() + Vector3{0, kPuffRaise, 0});
     Lamp->Play();
 }
 
-void MainBall::StartSmaller() { transform().localScale = Vector3::Uniform(0.5f); }
+void MainBall::StartSmaller() {
+    transform().localScale = Vector3::Uniform(0.5f);
+}
 
 void MainBall::OnTriggerEnter2D(platform::SceneObject& other) {
     if (!other.CompareTag("Bonus")) return;

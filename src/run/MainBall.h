@@ -25,30 +25,30 @@ class GamePlayHandler;
 class CameraFollow;
 
 class MainBall : public platform::Component {
-public:
+  public:
     static inline platform::Ref<MainBall> instance;
 
-private:
+  private:
     platform::Ref<platform::Rigidbody2D> _rig;
 
-public:
+  public:
     float PowerForMoveUp = 1;
     /// The visual child: squashed by a jump, hidden at the finish.
     platform::Ref<platform::SceneObject> Img;
     platform::Ref<level::GenerateLevel> GenerateLevel;
 
-private:
+  private:
     float startGravity = 0;
 
-public:
+  public:
     platform::Ref<run::GamePlayHandler> GamePlayHandler;
     platform::Ref<run::CameraFollow> CameraFollow;
 
-private:
+  private:
     /// The lowest point so far; only its height counts.
     platform::Vector3 _lastPosition;
 
-public:
+  public:
     platform::Ref<platform::SpriteRenderer> MainBallRenderer;
     platform::Asset<SpriteBallsSO> Sprites;
     platform::Ref<ui::SoundManager> soundManager;
@@ -59,20 +59,20 @@ public:
     /// The power-up glow.
     platform::Ref<platform::ParticleSystem> Lamp;
 
-private:
+  private:
     platform::Ref<platform::CircleCollider2D> coll;
     platform::Ref<platform::Animator> anim;
 
-public:
+  public:
     /// Per-frame control runs only while this is true.
     bool _active = true;
 
-private:
+  private:
     bool IsInvisable = false;
     bool _canLose = false;
     bool FirstTap = false;
 
-public:
+  public:
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -121,7 +121,7 @@ public:
         v("MoveDown", &MainBall::MoveDown);
     }
 
-private:
+  private:
     platform::Routine RecordStartPosition();
     void Animation();
     void Increase();

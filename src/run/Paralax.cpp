@@ -15,7 +15,9 @@ void Paralax::Awake() {
     StartParalxPos = {own.x, own.y, Camera->transform.position().z};
 }
 
-void Paralax::Start() { StartRoutine(TakeStartPosition()); }
+void Paralax::Start() {
+    StartRoutine(TakeStartPosition());
+}
 
 // A frame late, once the run has put the camera at the start of the shaft.
 platform::Routine Paralax::TakeStartPosition() {

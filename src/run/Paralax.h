@@ -7,7 +7,7 @@
 namespace run {
 
 class Paralax : public platform::Component {
-public:
+  public:
     /// The main camera.
     platform::Ref<platform::SceneObject> Camera;
     /// Share of the camera's movement the layer follows.
@@ -26,7 +26,7 @@ public:
         v("_update", _update);
     }
 
-private:
+  private:
     platform::Routine TakeStartPosition();
 
     platform::Vector3 StartPos;

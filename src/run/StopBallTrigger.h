@@ -8,7 +8,7 @@ namespace run {
 class MainBall;
 
 class StopBallTrigger : public platform::Component {
-public:
+  public:
     void OnTriggerEnter2D(platform::SceneObject& other) override;
     void Update() override;
 
@@ -18,7 +18,7 @@ public:
         v("ball", ball);
     }
 
-private:
+  private:
     bool isEntered = false;
     platform::Ref<run::MainBall> ball;
 };

@@ -54,10 +54,9 @@ TEST(GuiHandlerProgress, TheBarOnlyGrowsAndHoldsAtFull) {
         float fill;
         const char* text;
     };
-    for (const Case c : {Case{0.2f, 0.376f * 30, 0.376f, "Completed: 37%"},
-                         Case{0.5f, 0.4f * 30, 0.5f, "unchanged"},
-                         Case{0.5f, 0.5f * 30, 0.5f, "unchanged"},
-                         Case{0.9f, 45, 1, "Completed: 100%"}}) {
+    for (const Case c :
+         {Case{0.2f, 0.376f * 30, 0.376f, "Completed: 37%"}, Case{0.5f, 0.4f * 30, 0.5f, "unchanged"},
+          Case{0.5f, 0.5f * 30, 0.5f, "unchanged"}, Case{0.9f, 45, 1, "Completed: 100%"}}) {
         SCOPED_TRACE(c.distance);
         RunStage s;
         s.progressBar->SetFillAmount(c.before);
@@ -85,7 +84,8 @@ TEST(GuiHandlerPoints, PointsAreShownAsWholeNumbers) {
         float points;
         const char* text;
     };
-    for (const Case c : {Case{12.9f, "12"}, Case{0, "0"}, Case{9999999, "9999999"}, Case{12345678, "1.234568e+07"}}) {
+    for (const Case c :
+         {Case{12.9f, "12"}, Case{0, "0"}, Case{9999999, "9999999"}, Case{12345678, "1.234568e+07"}}) {
         RunStage s;
         s.gui->UpdatePoints(c.points);
         EXPECT_EQ(s.distanceText->text, c.text);

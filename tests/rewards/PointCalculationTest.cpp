@@ -11,7 +11,7 @@ using rewards::PointCalculation;
 
 /// A run whose ball hangs where it is put: no gravity, never armed.
 class Points : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { s.Frames(1); }
     void BallAt(float x, float y) {
         s.ballObject->transform.SetPosition({x, y, 0});
@@ -46,8 +46,8 @@ TEST_F(Points, TheStoredBestRisesWithTheTotalAndIsFlushedAtOnceOnlyInEndlessMode
         const char* key;
         bool leftForLater;
     };
-    for (const Case c : {Case{"level mode", 0, "TotalPoints", true},
-                         Case{"endless mode", 1, "TotalPointsEndless", false}}) {
+    for (const Case c :
+         {Case{"level mode", 0, "TotalPoints", true}, Case{"endless mode", 1, "TotalPointsEndless", false}}) {
         SCOPED_TRACE(c.name);
         RunStage run({.gravity = 0});
         run.Frames(1);

@@ -12,7 +12,7 @@ using namespace run_stage;
 
 /// A pickup beside the ball's start, and the lucky board's sensor with the board's controller.
 class PowerUp : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Random::Seed(7);
         pickupObject.transform.SetPosition({-2, 20, 0});

@@ -14,7 +14,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 /// The camera at (0, 0, -10) with its driver and follower, a ball and the lowest marker at y = 0.
 class CameraRig : public ::testing::Test {
-protected:
+  protected:
     CameraRig() {
         Systems::InstallAll(world, {.headless = true});
         ball.transform.SetPosition({6, 30, 4});
@@ -44,8 +44,8 @@ TEST_F(CameraRig, EasesAfterTheBallAtItsOwnDepth) {
         float timeScale;
         float share;  // of the gap covered in one frame
     };
-    for (const Case c : {Case{"a frame of 1/60 s", kFrame, 1, 1.0f / 30},
-                         Case{"a frame of 0.5 s", 1.0 / 3.0, 1.5f, 1}}) {
+    for (const Case c :
+         {Case{"a frame of 1/60 s", kFrame, 1, 1.0f / 30}, Case{"a frame of 0.5 s", 1.0 / 3.0, 1.5f, 1}}) {
         SCOPED_TRACE(c.name);
         camera.transform.SetPosition({0, 0, -10});
         driver->SetEnabled(false);

@@ -258,7 +258,8 @@ TEST(MainBallSkins, TheChosenSkinIsShownAndANumberPastTheListShowsTheFirst) {
     for (const Case c : {Case{1, 1}, Case{0, 0}, Case{2, 0}, Case{51, 0}, Case{-1, 0}}) {
         SCOPED_TRACE(c.chosen);
         RunStage s({.skin = c.chosen});
-        EXPECT_EQ(s.img->GetComponent<SpriteRenderer>()->sprite, s.skins->_list[static_cast<size_t>(c.shown)]);
+        EXPECT_EQ(s.img->GetComponent<SpriteRenderer>()->sprite,
+                  s.skins->_list[static_cast<size_t>(c.shown)]);
     }
 }
 
@@ -283,7 +284,8 @@ TEST(BallSkins, TheSkinListHoldsADistinctSkinForEverySkinNumber) {
     ASSERT_EQ(skins->_list.size(), static_cast<size_t>(ui::UnlockBallsData::kSlots));
     for (size_t i = 0; i < skins->_list.size(); ++i) {
         ASSERT_TRUE(skins->_list[i].valid()) << i;
-        for (size_t j = 0; j < i; ++j) EXPECT_NE(skins->_list[i].id(), skins->_list[j].id()) << i << " and " << j;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(skins->_list[i].id(), skins->_list[j].id()) << i << " and " << j;
     }
 }
 

@@ -29,9 +29,9 @@ TEST(RunDeath, TheFirstDeathOffersTheRescueOnlyInEndlessModeOrPastThreeTenths) {
         float progress;
         bool offered;
     };
-    for (const Case c : {Case{"level mode at exactly 0.3", 0, 0.3f, false},
-                         Case{"level mode just past 0.3", 0, 0.31f, true},
-                         Case{"endless mode at the start", 1, 0, true}}) {
+    for (const Case c :
+         {Case{"level mode at exactly 0.3", 0, 0.3f, false}, Case{"level mode just past 0.3", 0, 0.31f, true},
+          Case{"endless mode at the start", 1, 0, true}}) {
         SCOPED_TRACE(c.name);
         RunStage s;
         s.StartAndArm();
@@ -83,7 +83,7 @@ TEST(RunDeath, ASecondDeathAfterARevivalReloadsAtOnceWithThePointsZeroed) {
 // ---- The pause trigger --------------------------------------------------------------------------
 
 class PauseTrigger : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         s.StartAndArm();
         trigger = &s.world.CreateObject("Pause").AddComponent<run::StopBallTrigger>();

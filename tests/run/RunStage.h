@@ -60,7 +60,7 @@ nlohmann::json FieldsOf(C& component) {
 
 /// Every scene load builds an empty scene: enough to see that a reload happened.
 class EmptyScene : public PreparedScene {
-public:
+  public:
     float Step() override { return 1; }
     void Build(World&) override {}
 };
@@ -75,7 +75,7 @@ struct StageOptions {
 };
 
 class RunStage {
-public:
+  public:
     explicit RunStage(StageOptions options = {}) {
         DataFolder::Set(data.str());
         Prefs::Close();  // an empty store in memory
@@ -191,7 +191,7 @@ public:
     rewards::PointCalculation* points = nullptr;
     rewards::Spinner* spinner = nullptr;
 
-private:
+  private:
     SceneObject& Make(const std::string& name, SceneObject* parent = nullptr) {
         SceneObject& o = world.CreateObject(name, parent ? &parent->transform : nullptr);
         world.BeginBuilding(o);
@@ -251,7 +251,8 @@ private:
         for (int i = 0; i < 2; ++i)
             list._list.push_back(Sprite::FromRecipe(
                 "stage-skin-" + std::to_string(i),
-                {{"layers", {{{"type", "circle"}, {"radius", 0.5}, {"color", i == 0 ? "#ff0000" : "#00ff00"}}}}}));
+                {{"layers",
+                  {{{"type", "circle"}, {"radius", 0.5}, {"color", i == 0 ? "#ff0000" : "#00ff00"}}}}}));
         skins = Asset<run::SpriteBallsSO>::Make("stage-skins", list);
 
         ball = &o.AddComponent<run::MainBall>();
