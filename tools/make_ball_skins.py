@@ -148,7 +148,7 @@ SKINS = [
     skin("Tangerine: orange and surprised.", "#ff8a2b", face_layers=[face("surprised", "oval", look=(0, 0.2))]),
     skin("Bullseye: red and white target rings.", "#ff3b4a", ring("#ffffff", 0.4, 0.09), ring("#ffffff", 0.2, 0.08),
          circle("#ffffff", 0.06)),
-    skin("Night sky: deep blue with stars and specks.", "#263a9e", dots("#ffffff88", 0.015, 0.14),
+    skin("Night sky: deep blue with stars and flecks.", "#263a9e", dots("#ffffff88", 0.015, 0.14),
          star("#ffe45c", 0.16, 0.07, 5, (0.12, 0.12), 8), star("#ffe45c", 0.09, 0.04, 5, (-0.2, -0.18), -12),
          star("#fff3a8", 0.06, 0.025, 4, (0.22, -0.22))),
     skin("Sunset: yellow to orange to pink, grinning with happy eyes.", "#ff8a5c",
