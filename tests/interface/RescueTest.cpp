@@ -1,0 +1,248 @@
+// The rescue offer: the popup from its template over a small game scene, its countdown on a test clock,
+// and the rescue video through the desktop stand-in of the video service.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "interface/AdManager.h"
+#include "interface/TimerToSeeAdd.h"
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Clock.h"
+#include "platform/RewardedVideo.h"
+#include "run/RunStage.h"
+
+namespace {
+
+using namespace run_stage;
+using rewards::PointCalculation;
+
+/// The game-scene stage with the rescue popup placed under a canvas and wired as the game scene wires it,
+/// and the ad bridge created with the scene.
+class RescueStage {
+  public:
+    RescueStage() {
+        RewardedVideo::Reset();
+        SceneObject& adsObject = Building("Ads");
+        ads = &adsObject.AddComponent<ui::AdManager>();
+        s.world.FinishBuilding(adsObject);
+        SceneObject& canvas = Building("Canvas");
+        canvas.AddComponent<Canvas>();
+        s.world.FinishBuilding(canvas);
+
+        popup = &Instantiate(Template::Load("VideoTry"), &canvas.transform);
+        SceneObject& countdown = Child("Panel/Countdown");
+        timer = countdown.GetComponent<ui::TimerToSeeAdd>();
+        digits = countdown.GetComponent<Text>();
+        ring = Child("Panel/Ring").GetComponent<Image>();
+        watch = Child("Panel/Watch").GetComponent<Button>();
+        decline = Child("Panel/Decline").GetComponent<Button>();
+        timer->GuiHandler = s.gui;
+        watch->onClick = {Button::Bind(*ads, "ShowRescueRewardedAd")};
+        decline->onClick = {Button::Bind(*s.gui, "RestartLevel")};
+        s.gui->VideoTry = popup;
+        s.Frames(1);  // the run has started
+    }
+    ~RescueStage() { RewardedVideo::Reset(); }
+
+    /// Frames of 1/60 s with the local clock moving along, as on a device.
+    void Wait(double seconds) {
+        const long frames = std::lround(seconds / kFrame);
+        for (long i = 0; i < frames; ++i) {
+            clock.Advance(kFrame);
+            s.Frames(1);
+        }
+    }
+    /// The clock jumps to `seconds` after the offer showed; then one frame.
+    void At(double seconds) {
+        clock.Set(shownAt + seconds);
+        s.Frames(1);
+    }
+    /// Shows the offer as the run handler does after a death far enough down.
+    void Offer() {
+        s.progressBar->SetFillAmount(0.5f);
+        shownAt = clock.Now();
+        s.gui->ShowRestart();
+        ASSERT_TRUE(popup->activeSelf());
+    }
+    void TapOn(const Button& button) {
+        const Vector2 at = Canvas::LayoutOf(button.gameObject())->Bounds().center();
+        s.world.input().Press(at);
+        Wait(kFrame);
+        s.world.input().Release(at);
+        Wait(kFrame);
+    }
+    bool Restarted() { return s.SceneReloaded(); }
+
+    TestClock clock{1000};
+    double shownAt = 0;
+    RunStage s;
+    ui::AdManager* ads = nullptr;
+    SceneObject* popup = nullptr;
+    ui::TimerToSeeAdd* timer = nullptr;
+    Text* digits = nullptr;
+    Image* ring = nullptr;
+    Button* watch = nullptr;
+    Button* decline = nullptr;
+
+  private:
+    SceneObject& Building(const std::string& name) {
+        SceneObject& o = s.world.CreateObject(name);
+        s.world.BeginBuilding(o);
+        return o;
+    }
+    SceneObject& Child(const std::string& path) { return popup->transform.Find(path)->gameObject(); }
+};
+
+// ---- The countdown --------------------------------------------------------------------------------
+
+TEST(RescueCountdown, CountsSevenWholeSecondsOnTheClockThenRestartsPastSevenPointThree) {
+    RescueStage r;
+    PointCalculation::TotalPoints = 55;
+    r.Offer();
+    ASSERT_FLOAT_EQ(r.s.world.time().timeScale, 0) << "the offer freezes the run";
+    struct Step {
+        double at;
+        const char* digits;
+        float ring;  // fill and alpha alike
+    };
+    const Step steps[] = {
+        {0, "7", 1},         {0.99, "7", (7 - 0.99f) / 7},
+        {1, "6", 6.0f / 7},  {2, "5", 5.0f / 7},
+        {3, "4", 4.0f / 7},  {3.5, "4", 0.5f},
+        {4, "3", 3.0f / 7},  {5, "2", 2.0f / 7},
+        {6, "1", 1.0f / 7},  {7, "0", 0},
+        {7.2, "0", 0},       {7.3, "0", 0},
+        {7.3000001, "0", 0},  // past 7.3 but not past the float 7.3 widened
+    };
+    for (const Step& c : steps) {
+        SCOPED_TRACE(c.at);
+        r.At(c.at);  // one frame per step: the clock drives the countdown, not the frames
+        EXPECT_EQ(r.digits->text, c.digits);
+        EXPECT_NEAR(r.ring->fillAmount(), c.ring, 1e-6);
+        EXPECT_NEAR(r.ring->color.a, c.ring, 1e-6) << "the ring fades as it drains";
+        ASSERT_FALSE(r.Restarted());
+    }
+    r.At(7.31);
+    EXPECT_TRUE(r.Restarted());
+    EXPECT_FLOAT_EQ(PointCalculation::TotalPoints, 0);
+}
+
+TEST(RescueCountdown, FramesWithoutClockTimeLeaveItStanding) {
+    RescueStage r;
+    r.Offer();
+    r.s.Frames(600);  // ten seconds of frames, scaled and unscaled, but the clock stands still
+    EXPECT_EQ(r.digits->text, "7");
+    EXPECT_FALSE(r.Restarted());
+}
+
+TEST(RescueCountdown, ShowingThePopupAgainStartsFromSevenWithAFullOpaqueRing) {
+    RescueStage r;
+    r.Offer();
+    r.At(5.5);
+    ASSERT_EQ(r.digits->text, "2");
+    r.popup->SetActive(false);
+    r.At(6.5);
+    r.popup->SetActive(true);
+    r.s.Frames(1);
+    EXPECT_EQ(r.digits->text, "7");
+    EXPECT_FLOAT_EQ(r.ring->fillAmount(), 1);
+    EXPECT_FLOAT_EQ(r.ring->color.a, 1);
+    r.At(6.5 + 7.31);
+    EXPECT_TRUE(r.Restarted()) << "counted from the second showing";
+}
+
+TEST(RescueCountdown, DecliningRestartsAtOnceWithThePointsZeroed) {
+    RescueStage r;
+    PointCalculation::TotalPoints = 80;
+    PointCalculation::TotalPointsEndless = 80;
+    r.Offer();
+    r.TapOn(*r.decline);
+    EXPECT_TRUE(r.Restarted());
+    EXPECT_FLOAT_EQ(PointCalculation::TotalPoints, 0);
+    EXPECT_FLOAT_EQ(PointCalculation::TotalPointsEndless, 0);
+}
+
+// ---- The rescue video -----------------------------------------------------------------------------
+
+TEST(RescueVideo, AFinishedVideoRevivesTheBallWhereItDied) {
+    RescueStage r;
+    r.s.StartAndArm();
+    r.Wait(0.6);  // falling
+    r.s.progressBar->SetFillAmount(0.6f);
+    r.s.ball->TouchObstacle({}, {});
+    const Vector3 diedAt = r.s.ballObject->transform.position();
+    r.Wait(1.5);  // the run handler offers the rescue a second later
+    ASSERT_TRUE(r.popup->activeSelf());
+    ASSERT_TRUE(r.ads->RewardedAdReady);
+
+    r.TapOn(*r.watch);
+    ASSERT_TRUE(RewardedVideo::IsShowing());
+    r.Wait(RewardedVideo::kVideoSeconds - 0.1);
+    EXPECT_TRUE(r.popup->activeSelf()) << "the frozen run waits under the video";
+    EXPECT_FLOAT_EQ(r.s.world.time().timeScale, 0);
+    r.Wait(0.2);
+
+    EXPECT_FALSE(r.Restarted());
+    EXPECT_FALSE(r.popup->activeSelf());
+    EXPECT_FLOAT_EQ(r.s.world.time().timeScale, 1);
+    EXPECT_EQ(r.s.ballObject->transform.position(), diedAt);
+    EXPECT_EQ(r.s.BallFields()["_active"], true);
+    r.Wait(10);
+    EXPECT_FALSE(r.Restarted()) << "the countdown went with the popup";
+}
+
+TEST(RescueVideo, ASkippedOrFailedVideoRestarts) {
+    struct Case {
+        const char* name;
+        bool fail;
+    };
+    for (const Case c : {Case{"skipped", false}, Case{"failed", true}}) {
+        SCOPED_TRACE(c.name);
+        RescueStage r;
+        r.Wait(RewardedVideo::kReadyDelay);
+        PointCalculation::TotalPoints = 30;
+        r.Offer();
+        RewardedVideo::SetSimulatedFailure(c.fail);
+        r.TapOn(*r.watch);
+        if (!c.fail) {
+            r.Wait(1);
+            ASSERT_FALSE(r.Restarted()) << "still watching";
+            RewardedVideo::Close();
+            r.s.Frames(1);
+        }
+        EXPECT_TRUE(r.Restarted());
+        EXPECT_FLOAT_EQ(PointCalculation::TotalPoints, 0);
+    }
+}
+
+TEST(RescueVideo, APressWhileNoVideoIsReadyChangesNothing) {
+    RescueStage r;  // the service was started with the scene: a video is a couple of seconds away
+    r.Offer();
+    r.Wait(1);
+    ASSERT_FALSE(r.ads->RewardedAdReady);
+    r.TapOn(*r.watch);
+    EXPECT_FALSE(RewardedVideo::IsShowing());
+    EXPECT_TRUE(r.popup->activeSelf());
+    EXPECT_FALSE(r.Restarted()) << "no failure result either";
+    r.Wait(2.5);
+    EXPECT_EQ(r.digits->text, "4") << "the countdown runs on";
+    EXPECT_TRUE(r.ads->RewardedAdReady) << "and the video has become ready meanwhile";
+}
+
+TEST(RescueVideo, TheCountdownRunsOnUnderThePlayingVideo) {
+    RescueStage r;
+    r.Wait(RewardedVideo::kReadyDelay);
+    r.Offer();
+    r.Wait(3);
+    r.TapOn(*r.watch);
+    ASSERT_TRUE(RewardedVideo::IsShowing());
+    r.Wait(4.4);
+    ASSERT_TRUE(r.Restarted()) << "7.3 seconds after the offer, video or not";
+    r.Wait(1);  // the video ends over the next run: its result must reach nothing of the old one
+    EXPECT_FALSE(RewardedVideo::IsShowing());
+    EXPECT_FLOAT_EQ(r.s.world.time().timeScale, 0) << "nothing revived a ball";
+}
+
+}  // namespace
