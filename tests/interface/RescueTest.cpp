@@ -18,8 +18,9 @@ namespace {
 using namespace run_stage;
 using rewards::PointCalculation;
 
-/// The game-scene stage with the rescue popup placed under a canvas and wired as the game scene wires it,
-/// and the ad bridge created with the scene.
+/// The game-scene stage with the ad bridge created with the scene and the rescue popup placed under a
+/// canvas, given the three links a placing scene gives it: the GuiHandler for the countdown and the
+/// no-thanks button, the ad bridge for the continue button.
 class RescueStage {
   public:
     RescueStage() {
