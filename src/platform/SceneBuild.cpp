@@ -82,11 +82,15 @@ private:
 
     // A node that places a copy of a template: the template's root takes the node's placement.
     SceneObject& Copy(Frame& f, const ObjectSpec& spec, Transform* parent) {
+        const size_t inner = frames_.size();  // the frame Build makes for the copy
         SceneObject& root = *Build(*spec.placed, parent, &spec).front();
         f.ctx.objectPath = spec.path;
-        const auto& kinds = spec.placed->RootComponents();
-        for (const FieldOverride& o : spec.overrides)
-            Load(f.ctx, *root.components()[o.componentIndex], *kinds[o.componentIndex].type, o.fields);
+        for (const FieldOverride& o : spec.overrides) {
+            const ObjectSpec& target = spec.placed->objects[static_cast<size_t>(o.object)];
+            const auto& kinds = target.placed ? target.placed->RootComponents() : target.components;
+            SceneObject& made = *frames_[inner].objects[static_cast<size_t>(o.object)];
+            Load(f.ctx, *made.components()[o.componentIndex], *kinds[o.componentIndex].type, o.fields);
+        }
         return root;
     }
 

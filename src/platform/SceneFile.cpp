@@ -16,7 +16,7 @@ using nlohmann::json;
 const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",      "active",     "position", "scale",
                                                         "rotation", "children", "components", "comment"};
 const std::set<std::string, std::less<>> kCopyKeys = {"template", "name",     "tag",    "active",  "position",
-                                                      "scale",    "rotation", "children", "fields", "comment"};
+                                                      "scale",    "rotation", "children", "fields", "childFields", "comment"};
 const std::set<std::string, std::less<>> kComponentKeys = {"type", "enabled", "fields", "comment"};
 
 class Parser {
@@ -83,6 +83,7 @@ private:
         Placement(j, spec, path);
         spec.placed = t.shared();
         if (const auto f = j.find("fields"); f != j.end()) Overrides(*f, spec, path);
+        if (const auto f = j.find("childFields"); f != j.end()) ChildOverrides(*f, spec, path);
         const int index = Add(std::move(spec), parent);
         Children(j, index, path);
     }
@@ -174,6 +175,28 @@ private:
                 Fail(where, "fields." + typeName, "the template's root has no such component");
             if (!values.is_object()) Fail(where, "fields." + typeName, "expected an object");
             spec.overrides.push_back({index, values});
+        }
+    }
+
+    // "childFields": {"Panel/Countdown": {"ClassName": {fields}}}: fields of an object inside the copy,
+    // by its path below the template's root, so a placing scene can wire a template's inner links.
+    void ChildOverrides(const json& byPath, ObjectSpec& spec, const std::string& where) const {
+        if (!byPath.is_object()) Fail(where, "childFields", "expected {\"Child/Path\": {\"ClassName\": {fields}}}");
+        const Blueprint& placed = *spec.placed;
+        for (const auto& [childPath, fields] : byPath.items()) {
+            const std::string at = "childFields." + childPath;
+            const int object = placed.Find(placed.objects.front().path + "/" + childPath);
+            if (object <= 0) Fail(where, at, "the template has no object at this path");
+            if (!fields.is_object()) Fail(where, at, "expected {\"ClassName\": {fields}}");
+            const ObjectSpec& target = placed.objects[static_cast<size_t>(object)];
+            const auto& kinds = target.placed ? target.placed->RootComponents() : target.components;
+            for (const auto& [typeName, values] : fields.items()) {
+                size_t index = 0;
+                while (index < kinds.size() && kinds[index].type->name != typeName) ++index;
+                if (index == kinds.size()) Fail(where, at + "." + typeName, "that object has no such component");
+                if (!values.is_object()) Fail(where, at + "." + typeName, "expected an object");
+                spec.overrides.push_back({index, values, object});
+            }
         }
     }
 

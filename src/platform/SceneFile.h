@@ -42,10 +42,11 @@ struct ComponentSpec {
     nlohmann::json fields = nlohmann::json::object();
 };
 
-/// Field values written on a placed copy for one component of the copy's root.
+/// Field values written on a placed copy for one component of the copy's root, or of an object inside it.
 struct FieldOverride {
-    size_t componentIndex = 0;  // among the template root's components
+    size_t componentIndex = 0;  // among that object's components
     nlohmann::json fields;
+    int object = 0;  // index in the template's objects: 0 is its root
 };
 
 struct ObjectSpec {

@@ -148,6 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BadOverrideValue",
                   R"({"objects": [{"template": "Launcher", "fields": {"SfLauncher": {"Speed": true}}}]})",
                   {"Launcher: ", "\"Speed\"", "expected a number"}},
+        ErrorCase{"ChildOverrideOfAnObjectTheTemplateLacks",
+                  R"({"objects": [{"template": "Launcher", "childFields": {"Barrel": {"SfPart": {}}}}]})",
+                  {"Launcher: ", "\"childFields.Barrel\"", "no object at this path"}},
+        ErrorCase{"ChildOverrideOfAComponentTheChildLacks",
+                  R"({"objects": [{"template": "Launcher", "childFields": {"Muzzle": {"SfLauncher": {}}}}]})",
+                  {"Launcher: ", "\"childFields.Muzzle.SfLauncher\"", "no such component"}},
         ErrorCase{"MalformedJson", R"({"objects": [{"name": "Root",]})", {"malformed JSON"}},
         ErrorCase{"NotASceneAtAll", R"([1, 2, 3])", {"expected {\"objects\""}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -225,6 +231,17 @@ TEST_F(SceneFiles, PlacedCopiesTakeTheirPlacementNameFieldsAndExtraChildren) {
     EXPECT_EQ(LauncherOf(second).Extra[0].Get(), world.FindByPath("Shaft/Launcher/Muzzle"));
     EXPECT_EQ(LauncherOf(second).Extra[1].Get(), world.FindByPath("Shaft/L2/Flag"));
     EXPECT_EQ(LauncherOf(*world.FindByPath("Shaft/Aim")).Muzzle.Get(), world.FindByPath("Shaft/L2/Muzzle"));
+}
+
+TEST_F(SceneFiles, AChildOverrideWiresAnObjectInsideTheCopyToTheScene) {
+    Write("scenes/wired.json", R"({"objects": [
+        {"name": "Target", "components": [{"type": "SfPart", "fields": {"Power": 9}}]},
+        {"template": "Launcher", "name": "Left", "childFields": {"Muzzle": {"SfPart": {"Power": 7}}}},
+        {"template": "Launcher", "name": "Right", "fields": {"SfLauncher": {"Part": "Target"}}}]})");
+    BuildBlueprint(world, *LoadSceneFile(folder / "scenes/wired.json"));
+    EXPECT_EQ(world.FindByPath("Left/Muzzle")->GetComponent<SfPart>()->Power, 7);
+    EXPECT_EQ(world.FindByPath("Right/Muzzle")->GetComponent<SfPart>()->Power, 1);  // the other copy keeps its own
+    EXPECT_EQ(LauncherOf(*world.FindByPath("Right")).Part.Get(), world.FindByPath("Target")->GetComponent<SfPart>());
 }
 
 TEST_F(SceneFiles, TheDumpWritesEveryFieldWithReferencesAsPathsOrNull) {
