@@ -9,4 +9,6 @@ MUMBO_COMPONENT(ModeSelect);
 
 void ModeSelect::LoadGame() { platform::SceneManager::LoadScene(GameScene); }
 
+void ModeSelect::LoadModes() { platform::SceneManager::LoadScene(ModeScene); }
+
 }  // namespace progress
