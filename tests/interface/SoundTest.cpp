@@ -24,7 +24,7 @@
 #include "platform/Text.h"
 #include "platform/World.h"
 #include "progress/Settings.h"
-#include "support/TempFolder.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -131,11 +131,11 @@ TEST_F(SoundTest, ASwitchCreatedLaterShowsAndAppliesWhatIsStored) {
 // ---- Background music ----------------------------------------------------------------------------
 
 TEST_F(SoundTest, TheFirstMusicPlaysOnThroughSceneLoadsAndLaterCopiesRemoveThemselves) {
-    testing_support::TempFolder scenes;
+    platform::tests::TempFolder scenes;
     for (const char* name : {"first", "second"})
         std::ofstream(scenes / (std::string(name) + ".json"))
             << R"({"objects": [{"template": "Music"}, {"name": ")" << name << R"("}]})";
-    platform::RegisterSceneFiles(world, scenes.str());
+    platform::RegisterSceneFiles(world, scenes.Path());
     platform::InstallSceneFiles(world);
 
     platform::SceneManager::LoadScene("first");

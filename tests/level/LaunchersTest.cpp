@@ -18,7 +18,7 @@
 #include "progress/GameManager.h"
 #include "progress/Settings.h"
 #include "run/RunStage.h"
-#include "support/TempFolder.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ Template HazardTemplate() {
 class Range {
 public:
     explicit Range(int gameType = 0, bool startOnTap = false, float delay = 2, float direction = 1) {
-        DataFolder::Set(data.str());
+        DataFolder::Set(data.Path());
         Prefs::Close();
         progress::Settings::SetGameType(gameType);
         world.AddSystem(std::make_shared<PhysicsSystem>());
@@ -82,7 +82,7 @@ public:
     Rigidbody2D& Body() const { return *Hazard().GetComponent<Rigidbody2D>(); }
     static float Hammer() { return progress::GameManager::Instance->SizeOfHammer; }
 
-    testing_support::TempFolder data;
+    platform::tests::TempFolder data;
     World world;
     SceneObject* parent = nullptr;
     SpawnWallBalls* launcher = nullptr;

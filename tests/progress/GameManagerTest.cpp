@@ -7,7 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Nrbf.h"
 #include "platform/World.h"
-#include "support/TempFolder.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using progress::GameManager;
 
 class GameManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::DataFolder::Set(folder.str()); }
+    void SetUp() override { platform::DataFolder::Set(folder.Path()); }
     void TearDown() override {
         platform::Files::SetFaultHook({});
         platform::DataFolder::Reset();
@@ -30,7 +30,7 @@ protected:
         return bytes ? GameManager::FromBytes(bytes.bytes) : std::nullopt;
     }
 
-    testing_support::TempFolder folder;
+    platform::tests::TempFolder folder;
     platform::World world;
 };
 

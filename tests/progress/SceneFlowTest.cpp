@@ -22,7 +22,7 @@
 #include "platform/Text.h"
 #include "platform/World.h"
 #include "progress/LobbyScene.h"
-#include "support/TempFolder.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -275,7 +275,7 @@ TEST_F(SceneFlow, TheLoadingBarIsFullExactlyWhenThePromptIsShown) {
 // ---- From launch to the game ---------------------------------------------------------------------
 
 TEST_F(SceneFlow, FromTheIntroThroughTheLobbyIntoTheGameWithTheMusicPlayingOn) {
-    testing_support::TempFolder folder;
+    platform::tests::TempFolder folder;
     std::ofstream(folder / "2_Game.json") << R"({"objects": [{"name": "GameStandIn"}]})";
     SceneManager::Register(2, "2_Game", folder / "2_Game.json");
     gameFromFile = true;

@@ -41,7 +41,7 @@
 #include "run/CameraFollow.h"
 #include "run/GamePlayHandler.h"
 #include "run/MainBall.h"
-#include "support/TempFolder.h"
+#include "platform/TempFolder.h"
 
 namespace run_stage {
 
@@ -77,7 +77,7 @@ struct StageOptions {
 class RunStage {
   public:
     explicit RunStage(StageOptions options = {}) {
-        DataFolder::Set(data.str());
+        DataFolder::Set(data.Path());
         Prefs::Close();  // an empty store in memory
         Prefs::SetInt(progress::Storage::Level, options.playCount);
         progress::Settings::SetGameType(options.gameType);
@@ -143,7 +143,7 @@ class RunStage {
     nlohmann::json BallFields() const { return FieldsOf(*ball); }
     bool SceneReloaded() { return world.scenes().active.index == 2; }
 
-    testing_support::TempFolder data;
+    platform::tests::TempFolder data;
     World world;
     AudioSystem* audio = nullptr;
 
