@@ -34,9 +34,12 @@ std::string Quote(const std::string& s) {
 class Executable : public ::testing::Test {
 protected:
     Outcome Run(const std::vector<std::string>& args, const std::string& env = "") {
-        std::string command = env + " " + Quote(MUMBO_EXE);
-        for (const auto& a : args) command += " " + Quote(a);
-        command += " >" + Quote(folder / "out") + " 2>" + Quote(folder / "err") + " </dev/null";
+        // Appended piece by piece: chains of temporaries trip a false overlap warning in GCC 12 at -O3.
+        std::string command = env;
+        command.append(" ").append(Quote(MUMBO_EXE));
+        for (const auto& a : args) command.append(" ").append(Quote(a));
+        command.append(" >").append(Quote(folder / "out")).append(" 2>").append(Quote(folder / "err"));
+        command.append(" </dev/null");
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, TempFolder::Read(folder / "out"),
                 TempFolder::Read(folder / "err")};
