@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "Picture.h"
 #include "TempFolder.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
@@ -612,14 +613,9 @@ TEST_F(InterfaceFixture, InterfaceLookSampleScreen) {
     const char* keep = std::getenv("MUMBO_INTERFACE_PNG");
     const std::string png = keep ? std::string(keep) : folder / "screen.png";
     ASSERT_TRUE(Renderer::Screenshot(world, png));
-    SDL_Surface* shot = IMG_Load(png.c_str());
-    ASSERT_NE(shot, nullptr) << IMG_GetError();
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(shot);
-    auto at = [&](int x, int y) {
-        const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
-        return SDL_Color{p[0], p[1], p[2], p[3]};
-    };
+    const tests::Picture picture(png);
+    ASSERT_TRUE(picture.loaded()) << IMG_GetError();
+    auto at = [&](int x, int y) { return picture.At(x, y); };
     // The progress track, under the backdrop: filled green on the left, grey on the right.
     EXPECT_GT(at(60, 81).g, at(60, 81).r + 40);
     EXPECT_NEAR(at(450, 81).r, at(450, 81).g, 12);
@@ -629,7 +625,6 @@ TEST_F(InterfaceFixture, InterfaceLookSampleScreen) {
     EXPECT_GT(at(270 + 80, ringY + 90).r, 200);
     EXPECT_LT(at(270 + 80, ringY + 90).g, 150);
     EXPECT_GT(at(270 - 80, ringY + 90).g, 200) << "nine o'clock shows the white popup";
-    SDL_FreeSurface(rgba);
 }
 
 }  // namespace

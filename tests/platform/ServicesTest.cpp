@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Picture.h"
 #include "TempFolder.h"
 #include "platform/Analytics.h"
 #include "platform/Button.h"
@@ -161,21 +162,15 @@ TEST_F(ServicesVideo, DrawsOverEverythingWhileItPlays) {
     const char* keep = std::getenv("MUMBO_VIDEO_PNG");
     const std::string png = keep ? std::string(keep) : folder / "video.png";
     ASSERT_TRUE(Renderer::Screenshot(world, png));
-    SDL_Surface* shot = IMG_Load(png.c_str());
-    ASSERT_NE(shot, nullptr) << IMG_GetError();
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(shot);
-    auto at = [&](int x, int y) {
-        const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
-        return SDL_Color{p[0], p[1], p[2], p[3]};
-    };
+    const tests::Picture picture(png);
+    ASSERT_TRUE(picture.loaded()) << IMG_GetError();
+    auto at = [&](int x, int y) { return picture.At(x, y); };
     EXPECT_LT(at(5, 950).r + at(5, 950).g + at(5, 950).b, 120) << "a dark full-screen panel";
     // Two of five seconds played: the bar is filled to 40%.
     EXPECT_GT(at(70 + 400 * 3 / 10, 869).r, 200);
     EXPECT_LT(at(70 + 400 * 5 / 10, 869).r, 150);
     const Vector2 close = RewardedVideo::CloseButton().center();
     EXPECT_GT(at(static_cast<int>(close.x) + 20, static_cast<int>(close.y)).r, 200) << "the close button";
-    SDL_FreeSurface(rgba);
 }
 
 TEST_F(ServicesVideo, NeverPrintsTheGameIdentifier) {
