@@ -32,6 +32,11 @@ void SpriteRenderer::Draw(RenderContext& context, const Camera& camera) {
     const float px = (mirrorX ? 1 - pivot.x : pivot.x) * w;
     const float py = (mirrorY ? pivot.y : 1 - pivot.y) * h;
     const Vector2 at = context.ToPixels(camera.WorldToScreen(transform().position()));
+    // Off the target altogether (allowing for any turn): not drawn, and never rasterised for nothing.
+    const float reach = std::hypot(w, h);
+    if (at.x + reach < 0 || at.y + reach < 0 || at.x - reach > static_cast<float>(context.pixelWidth) ||
+        at.y - reach > static_cast<float>(context.pixelHeight))
+        return;
     context.DrawSprite(sprite, {at.x - px, at.y - py, w, h}, color, transform().rotation(), mirrorX, mirrorY);
 }
 

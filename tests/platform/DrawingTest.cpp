@@ -112,6 +112,32 @@ protected:
     World world;
 };
 
+TEST_F(DrawingTest, SpritesOutOfViewAreNeitherDrawnNorRasterised) {
+    AddCamera({0, 0, 0});
+    SpriteRenderer& far = AddSquare("Far", {0, 0, 0}, kRed);
+    far.sprite = Sprite::FromRecipe(
+        "test/far", {{"size", {1, 1}}, {"layers", {{{"type", "circle"}, {"radius", 0.5}, {"color", "#ffffff"}}}}});
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    SpriteCache cache;
+    RenderContext context = RenderContext::For(renderer, 540, 960, &cache);
+    Renderer drawer;
+    struct Case {
+        Vector3 at;
+        long long rasterised;
+    };
+    // Far above, far below, far to the side (even turned), then in view: only the last makes a texture.
+    for (const Case c : {Case{{0, 40, 0}, 0}, Case{{0, -40, 0}, 0}, Case{{30, 0, 0}, 0}, Case{{4.8f, 0, 0}, 1}}) {
+        far.transform().localPosition = c.at;
+        far.transform().localRotation = 45;
+        drawer.Render(world, context);
+        EXPECT_EQ(cache.rasterizedCount(), c.rasterised) << c.at.x << ", " << c.at.y;
+    }
+    cache.Release(renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
 // ---- A frame in pictures --------------------------------------------------------------------------------
 
 struct TargetCase {
