@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "Picture.h"
 #include "TempFolder.h"
 #include "app/WindowFrontend.h"
 #include "platform/Camera.h"
@@ -22,6 +23,7 @@
 namespace platform {
 namespace {
 
+using tests::Picture;
 using tests::TempFolder;
 
 constexpr Color kSky{0.2f, 0.6f, 1.0f, 1};
@@ -49,39 +51,13 @@ Rgb Expected(Color c) {
             static_cast<int>(c.b * 255 + 0.5f)};
 }
 
-::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance = 3) {
+::testing::AssertionResult Near(SDL_Color pixel, Rgb expected, int tolerance = 3) {
+    const Rgb actual{pixel.r, pixel.g, pixel.b};
     if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
         std::abs(actual.b - expected.b) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "pixel " << actual << ", expected " << expected;
 }
-
-// A PNG read back as the players would see it.
-class Picture {
-public:
-    explicit Picture(const std::string& path) {
-        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() { SDL_FreeSurface(surface_); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    bool loaded() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-    Rgb At(int x, int y) const {
-        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
-        const Uint8* p = row + x * 4;
-        return {p[0], p[1], p[2]};
-    }
-    Rgb At(Vector2 p) const { return At(static_cast<int>(p.x), static_cast<int>(p.y)); }
-
-private:
-    SDL_Surface* surface_ = nullptr;
-};
 
 class DrawingTest : public ::testing::Test {
 protected:

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/Math.h"
+
 namespace platform::tests {
 
 class Picture {
@@ -20,10 +22,13 @@ public:
     Picture& operator=(const Picture&) = delete;
 
     bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
     SDL_Color At(int x, int y) const {
         const Uint8* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
         return SDL_Color{p[0], p[1], p[2], p[3]};
     }
+    SDL_Color At(Vector2 p) const { return At(static_cast<int>(p.x), static_cast<int>(p.y)); }
 
 private:
     SDL_Surface* surface_ = nullptr;
