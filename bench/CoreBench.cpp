@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Template.h"
-#include "platform/World.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/World.h"
+#include "platform/data/Template.h"
 
 namespace {
 
 using namespace platform;
 
 class BenchLauncher : public Component {
-public:
+  public:
     float Speed = 1, Interval = 2;
     int Direction = 1;
     Ref<SceneObject> Muzzle;
@@ -28,7 +28,7 @@ public:
 MUMBO_COMPONENT(BenchLauncher);
 
 class BenchLook : public Component {
-public:
+  public:
     std::string Sprite;
     Color Tint;
     int SortingOrder = 0;
@@ -42,7 +42,7 @@ public:
 MUMBO_COMPONENT(BenchLook);
 
 class BenchTicker : public Component {
-public:
+  public:
     long long ticks = 0;
     void Update() override { ++ticks; }
 };

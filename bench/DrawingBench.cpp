@@ -5,13 +5,13 @@
 
 #include <random>
 
-#include "platform/Camera.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Renderer.h"
-#include "platform/SpriteCache.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/TrailRenderer.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteCache.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TrailRenderer.h"
 
 namespace {
 
@@ -19,25 +19,27 @@ using namespace platform;
 
 Sprite Box() {
     static const Sprite box = Sprite::FromRecipe(
-        "bench/box", {{"size", {1, 1}},
-                      {"layers", {{{"type", "roundedBox"}, {"size", {1, 1}}, {"cornerRadius", 0.15},
-                                   {"color", "#7b61ff"}}}}});
+        "bench/box",
+        {{"size", {1, 1}},
+         {"layers",
+          {{{"type", "roundedBox"}, {"size", {1, 1}}, {"cornerRadius", 0.15}, {"color", "#7b61ff"}}}}});
     return box;
 }
 
 Sprite Ball() {
     static const Sprite ball = Sprite::FromRecipe(
-        "bench/ball", {{"size", {1, 1}},
-                       {"layers", {{{"type", "circle"}, {"radius", 0.5}, {"color", "#ff7a45"}},
-                                   {{"type", "glow"}, {"center", {-0.16, 0.18}}, {"radius", 0.32},
-                                    {"color", {1, 1, 1, 0.45}}},
-                                   {{"type", "face"}, {"radius", 0.5}}}}});
+        "bench/ball",
+        {{"size", {1, 1}},
+         {"layers",
+          {{{"type", "circle"}, {"radius", 0.5}, {"color", "#ff7a45"}},
+           {{"type", "glow"}, {"center", {-0.16, 0.18}}, {"radius", 0.32}, {"color", {1, 1, 1, 0.45}}},
+           {{"type", "face"}, {"radius", 0.5}}}}});
     return ball;
 }
 
 // A shaft's worth of sprites spread over the view: walls, launchers, hazards and coins of a few sizes.
 class Scene {
-public:
+  public:
     explicit Scene(int sprites) {
         SceneObject& eye = world.CreateObject("Main Camera");
         eye.AddComponent<Camera>();
@@ -72,7 +74,7 @@ public:
     SDL_Renderer* renderer = nullptr;
     RenderContext context;
 
-private:
+  private:
     SpriteCache sprites_;
 };
 
@@ -92,7 +94,8 @@ void FrameWithTrailAndParticles(benchmark::State& state) {
     trail.minVertexDistance = 0;
     trail.time = 10;
     for (int i = 0; i < TrailRenderer::kMaxPoints; ++i) {
-        ball.transform.localPosition = {std::sin(static_cast<float>(i) * 0.1f) * 3, 8 - static_cast<float>(i) * 0.06f, 0};
+        ball.transform.localPosition = {std::sin(static_cast<float>(i) * 0.1f) * 3,
+                                        8 - static_cast<float>(i) * 0.06f, 0};
         trail.Advance(i / 60.0);
     }
     ParticleSystem& confetti = scene.world.CreateObject("Confetti").AddComponent<ParticleSystem>();

@@ -5,15 +5,15 @@
 #include <SDL.h>
 
 #include "level/SpawnWallBalls.h"
-#include "platform/AssetFolder.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
-#include "platform/RenderContext.h"
-#include "platform/Renderer.h"
-#include "platform/SceneLoader.h"
-#include "platform/SpriteCache.h"
-#include "platform/Systems.h"
-#include "platform/World.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/Systems.h"
+#include "platform/core/World.h"
+#include "platform/data/AssetFolder.h"
+#include "platform/persist/PreferenceStore.h"
+#include "platform/render/RenderContext.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteCache.h"
+#include "platform/services/Random.h"
 #include "progress/Settings.h"
 
 namespace {
@@ -22,7 +22,7 @@ using namespace platform;
 
 /// The endless game scene, generated, with every surviving launcher fired and the hazards under way.
 class EndlessRun {
-public:
+  public:
     EndlessRun() {
         Prefs::Close();
         progress::Settings::SetGameType(1);

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "platform/Canvas.h"
-#include "platform/Font.h"
-#include "platform/Image.h"
-#include "platform/RectTransform.h"
-#include "platform/RenderContext.h"
-#include "platform/SpriteCache.h"
-#include "platform/Text.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/render/Font.h"
+#include "platform/render/RenderContext.h"
+#include "platform/render/SpriteCache.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace {
 

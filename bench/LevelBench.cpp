@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "level/GenerateLevel.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
-#include "platform/SceneFile.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/data/SceneFile.h"
+#include "platform/persist/PreferenceStore.h"
+#include "platform/services/Random.h"
 #include "progress/Settings.h"
 #include "progress/Storage.h"
 
@@ -25,7 +25,8 @@ void GenerateTheEndlessShaft(benchmark::State& state) {
         {"objects",
          {{{"name", "Records"}, {"components", {{{"type", "Storage"}}}}},
           {{"name", "Ball"}},
-          {{"template", "Shaft"}, {"fields", {{"GenerateLevel", {{"Storage", "Records"}, {"MainBall", "Ball"}}}}}}}}};
+          {{"template", "Shaft"},
+           {"fields", {{"GenerateLevel", {{"Storage", "Records"}, {"MainBall", "Ball"}}}}}}}}};
     const auto blueprint = ParseScene(scene, "bench-scene");
     World world;
     Random::Seed(1);

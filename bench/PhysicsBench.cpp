@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/CircleCollider2D.h"
-#include "platform/Physics.h"
-#include "platform/Rigidbody2D.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace {
 

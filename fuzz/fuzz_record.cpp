@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/Nrbf.h"
+#include "platform/persist/Nrbf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> input(data, size);

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <vector>
 
-#include "platform/SoundRecipe.h"
+#include "platform/audio/SoundRecipe.h"
 
 namespace {
 

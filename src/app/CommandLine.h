@@ -23,7 +23,7 @@ struct Options {
 };
 
 class CommandLineError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -1,11 +1,11 @@
 #pragma once
 // Where frames come from and go to: a real window, or the headless clock with scripted input.
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 namespace app {
 
 class Frontend {
-public:
+  public:
     virtual ~Frontend() = default;
     /// Feeds this frame's input into the world and says how long the frame took (unscaled seconds).
     /// Returns false when the player asked to quit.

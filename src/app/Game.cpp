@@ -2,12 +2,12 @@
 
 #include <chrono>
 
-#include "platform/AssetFolder.h"
-#include "platform/DataFolder.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
-#include "platform/SceneLoader.h"
-#include "platform/Systems.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/Systems.h"
+#include "platform/data/AssetFolder.h"
+#include "platform/persist/DataFolder.h"
+#include "platform/persist/PreferenceStore.h"
+#include "platform/services/Random.h"
 
 namespace app {
 namespace {
@@ -24,7 +24,9 @@ std::uint64_t ClockSeed() {
 
 Game::Game(Options options) : options_(std::move(options)) {}
 
-Game::~Game() { Shutdown(); }
+Game::~Game() {
+    Shutdown();
+}
 
 void Game::Start() {
     if (options_.dataDir) platform::DataFolder::Set(*options_.dataDir);

@@ -7,8 +7,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Frontend.h"
-#include "platform/Scenes.h"
-#include "platform/World.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/World.h"
 
 namespace app {
 
@@ -17,12 +17,12 @@ enum ExitCode : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitBadAsse
 
 /// A request that cannot be met (an unknown scene): the message is the line to print, the exit code 2.
 class StartupError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Game {
-public:
+  public:
     explicit Game(Options options);
     ~Game();
     Game(const Game&) = delete;
@@ -41,7 +41,7 @@ public:
     /// The scene the options name (default: build index 0). Throws StartupError.
     const platform::SceneEntry& ChosenScene();
 
-private:
+  private:
     void BuildFirstScene(const platform::SceneEntry& entry);
 
     Options options_;

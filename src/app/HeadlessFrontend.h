@@ -6,7 +6,7 @@
 namespace app {
 
 class HeadlessFrontend : public Frontend {
-public:
+  public:
     explicit HeadlessFrontend(double dt, InputScript script = {}) : dt_(dt), feeder_(std::move(script)) {}
 
     bool BeginFrame(platform::World& world, double& unscaledDelta) override {
@@ -16,7 +16,7 @@ public:
     }
     void EndFrame(platform::World&) override {}
 
-private:
+  private:
     double dt_;
     InputFeeder feeder_;
 };

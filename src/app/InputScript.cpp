@@ -5,10 +5,10 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/Files.h"
-#include "platform/Input.h"
-#include "platform/Time.h"
-#include "platform/World.h"
+#include "platform/core/Input.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/persist/Files.h"
 
 namespace app {
 namespace {
@@ -93,7 +93,8 @@ void InputFeeder::BeforeFrame(platform::World& world, double unscaledDelta) {
         input.Release(*releaseNext_);
         releaseNext_.reset();
     }
-    const double frameTime = world.time().unscaledTime + std::clamp(unscaledDelta, 0.0, platform::Time::kMaxDelta);
+    const double frameTime =
+        world.time().unscaledTime + std::clamp(unscaledDelta, 0.0, platform::Time::kMaxDelta);
     const auto& events = script_.events();
     for (; next_ < events.size() && events[next_].time <= frameTime + kStampSlack; ++next_) {
         const InputEvent& e = events[next_];

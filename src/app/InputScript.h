@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace platform {
 class World;
@@ -17,7 +17,7 @@ namespace app {
 
 /// A script that cannot be read or has a bad line; the message names the file and the line.
 class InputScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -30,7 +30,7 @@ struct InputEvent {
 };
 
 class InputScript {
-public:
+  public:
     InputScript() = default;
     /// `name` is the file as messages should name it. Events come out in time order (ties: file order).
     static InputScript Parse(std::string_view text, const std::string& name);
@@ -38,19 +38,19 @@ public:
 
     const std::vector<InputEvent>& events() const { return events_; }
 
-private:
+  private:
     std::vector<InputEvent> events_;
 };
 
 /// Plays a script into a world's input, frame by frame, whichever frontend measures the frames.
 class InputFeeder {
-public:
+  public:
     explicit InputFeeder(InputScript script) : script_(std::move(script)) {}
     /// Called before a frame that will last `unscaledDelta`: feeds every event whose stamp that frame's
     /// unscaled time reaches. A tap's release comes on the frame after its press.
     void BeforeFrame(platform::World& world, double unscaledDelta);
 
-private:
+  private:
     InputScript script_;
     size_t next_ = 0;
     std::optional<platform::Vector2> releaseNext_;

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/RenderContext.h"
-#include "platform/Renderer.h"
-#include "platform/SpriteCache.h"
+#include "platform/render/RenderContext.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteCache.h"
 
 namespace app {
 namespace {
@@ -28,7 +28,9 @@ void WindowSize(int& w, int& h) {
     w = h * 9 / 16;
 }
 
-std::runtime_error Failure(const std::string& what) { return std::runtime_error(what + ": " + SDL_GetError()); }
+std::runtime_error Failure(const std::string& what) {
+    return std::runtime_error(what + ": " + SDL_GetError());
+}
 
 }  // namespace
 
@@ -37,7 +39,8 @@ WindowFrontend::WindowFrontend(bool fullscreen) {
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");  // crisp on scaled displays
 #endif
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first tap on the window already counts
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw Failure("cannot start the video system");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw Failure("cannot start the video system");
     int w = 0, h = 0;
     WindowSize(w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -99,28 +102,41 @@ platform::Vector2 WindowFrontend::WindowToReference(float x, float y) const {
 
 void WindowFrontend::Handle(const SDL_Event& event, platform::World& world, bool& quit) {
     switch (event.type) {
-        case SDL_QUIT: quit = true; break;
+        case SDL_QUIT:
+            quit = true;
+            break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: HandleKey(event, world, quit); break;
+        case SDL_KEYUP:
+            HandleKey(event, world, quit);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches also arrive as mouse events; the finger events stand for them.
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-            pointer_ = WindowToReference(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            pointer_ =
+                WindowToReference(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
             SetSource(&Finger::mouse, event.type == SDL_MOUSEBUTTONDOWN, pointer_, world);
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-            pointer_ = WindowToReference(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            pointer_ =
+                WindowToReference(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
             world.input().Move(pointer_);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION: HandleTouch(event, world); break;
-        case SDL_WINDOWEVENT: HandleWindow(event, world); break;
+        case SDL_FINGERMOTION:
+            HandleTouch(event, world);
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindow(event, world);
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_TERMINATING: suspendRequested = true; break;
-        default: break;
+        case SDL_APP_TERMINATING:
+            suspendRequested = true;
+            break;
+        default:
+            break;
     }
 }
 
@@ -134,8 +150,11 @@ void WindowFrontend::HandleKey(const SDL_Event& event, platform::World& world, b
         case SDLK_F11:
             if (down) ToggleFullscreen();
             break;
-        case SDLK_SPACE: SetSource(&Finger::key, down, pointer_, world); break;
-        default: break;
+        case SDLK_SPACE:
+            SetSource(&Finger::key, down, pointer_, world);
+            break;
+        default:
+            break;
     }
 }
 
@@ -146,7 +165,8 @@ void WindowFrontend::HandleTouch(const SDL_Event& event, platform::World& world)
     if (event.type != SDL_FINGERDOWN && (!finger_.touch || id != finger_.touchId)) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    pointer_ = WindowToReference(event.tfinger.x * static_cast<float>(w), event.tfinger.y * static_cast<float>(h));
+    pointer_ =
+        WindowToReference(event.tfinger.x * static_cast<float>(w), event.tfinger.y * static_cast<float>(h));
     if (event.type == SDL_FINGERMOTION) return world.input().Move(pointer_);
     finger_.touchId = id;
     SetSource(&Finger::touch, event.type == SDL_FINGERDOWN, pointer_, world);
@@ -161,15 +181,21 @@ void WindowFrontend::HandleWindow(const SDL_Event& event, platform::World& world
             finger_ = Finger{};
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimized_ = true;
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED: minimized_ = false; break;
-        default: break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            minimized_ = false;
+            break;
+        default:
+            break;
     }
 }
 
-void WindowFrontend::SetSource(bool Finger::*source, bool down, platform::Vector2 at, platform::World& world) {
+void WindowFrontend::SetSource(bool Finger::*source, bool down, platform::Vector2 at,
+                               platform::World& world) {
     const bool was = finger_.down();
     finger_.*source = down;
     if (!was && finger_.down())

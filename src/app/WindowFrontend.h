@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/Frontend.h"
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -21,7 +21,7 @@ class SpriteCache;
 namespace app {
 
 class WindowFrontend : public Frontend {
-public:
+  public:
     /// Opens the window. Throws std::runtime_error with SDL's reason if no window or renderer can be made.
     explicit WindowFrontend(bool fullscreen = false);
     ~WindowFrontend() override;
@@ -35,7 +35,7 @@ public:
     /// A window point (as events report them) in reference pixels of the canvas.
     platform::Vector2 WindowToReference(float x, float y) const;
 
-private:
+  private:
     // The finger is down while any of its sources is: mouse button, first touch, Space.
     struct Finger {
         bool mouse = false, touch = false, key = false;

@@ -9,10 +9,10 @@
 #include "app/HeadlessFrontend.h"
 #include "app/InputScript.h"
 #include "app/WindowFrontend.h"
-#include "platform/AssetError.h"
-#include "platform/Files.h"
-#include "platform/Renderer.h"
-#include "platform/StateDump.h"
+#include "platform/data/AssetError.h"
+#include "platform/data/StateDump.h"
+#include "platform/persist/Files.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 
@@ -25,8 +25,9 @@ int Complain(const std::string& message, int code) {
 
 /// Plays a script into the input of a frontend that measures its own frames (the window).
 class ScriptedFrontend : public app::Frontend {
-public:
-    ScriptedFrontend(app::Frontend& inner, app::InputScript script) : inner_(inner), feeder_(std::move(script)) {}
+  public:
+    ScriptedFrontend(app::Frontend& inner, app::InputScript script)
+        : inner_(inner), feeder_(std::move(script)) {}
     bool BeginFrame(platform::World& world, double& unscaledDelta) override {
         const bool go = inner_.BeginFrame(world, unscaledDelta);
         feeder_.BeforeFrame(world, unscaledDelta);
@@ -36,7 +37,7 @@ public:
     }
     void EndFrame(platform::World& world) override { inner_.EndFrame(world); }
 
-private:
+  private:
     app::Frontend& inner_;
     app::InputFeeder feeder_;
 };

@@ -1,8 +1,8 @@
 #include "interface/AdManager.h"
 
 #include "interface/GuiHandler.h"
-#include "platform/BuildSettings.h"
-#include "platform/ClassWide.h"
+#include "platform/core/ClassWide.h"
+#include "platform/services/BuildSettings.h"
 
 namespace ui {
 

@@ -2,8 +2,8 @@
 // The bridge to the rewarded-video service for the rescue offer: starts the service when the scene is
 // created, keeps track of whether the rescue video is ready, shows it when the popup's button asks, and
 // turns its result into a revival or a restart.
-#include "platform/ComponentRegistry.h"
-#include "platform/RewardedVideo.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/services/RewardedVideo.h"
 
 namespace ui {
 

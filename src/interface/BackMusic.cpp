@@ -1,9 +1,9 @@
 #include "interface/BackMusic.h"
 
-#include "platform/AudioSource.h"
-#include "platform/ClassWide.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/World.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/ClassWide.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/World.h"
 
 namespace ui {
 

@@ -4,11 +4,11 @@
 // progress bar and percentage, points, tap hint, crown).
 #include <vector>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/DataAsset.h"
-#include "platform/Image.h"
-#include "platform/SceneObject.h"
-#include "platform/Text.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/DataAsset.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "run/SpriteBallsSO.h"
 
 namespace level {

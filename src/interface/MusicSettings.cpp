@@ -1,13 +1,15 @@
 #include "interface/MusicSettings.h"
 
-#include "platform/ComponentRegistry.h"
+#include "platform/core/ComponentRegistry.h"
 #include "progress/Storage.h"
 
 namespace ui {
 
 MUMBO_COMPONENT(MusicSettings);
 
-void MusicSettings::Awake() { Apply(); }
+void MusicSettings::Awake() {
+    Apply();
+}
 
 void MusicSettings::Flip() {
     progress::Storage::SetIsMusic(!progress::Storage::IsMusic());

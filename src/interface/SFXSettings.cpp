@@ -1,13 +1,15 @@
 #include "interface/SFXSettings.h"
 
-#include "platform/ComponentRegistry.h"
+#include "platform/core/ComponentRegistry.h"
 #include "progress/Storage.h"
 
 namespace ui {
 
 MUMBO_COMPONENT(SFXSettings);
 
-void SFXSettings::Awake() { Apply(); }
+void SFXSettings::Awake() {
+    Apply();
+}
 
 void SFXSettings::Flip() {
     progress::Storage::SetIsSfx(!progress::Storage::IsSfx());

@@ -1,14 +1,14 @@
 #pragma once
 // The sound-effects switch: shows "SFX ON" / "SFX OFF" and turns the mixer's "VolumeSFX" fully up or
 // down. The stored switch reaches the mixer only when this is created or flipped.
-#include "platform/AudioMixer.h"
-#include "platform/Component.h"
-#include "platform/Text.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Text.h"
 
 namespace ui {
 
 class SFXSettings : public platform::Component {
-public:
+  public:
     platform::Ref<platform::Text> txt;
     platform::AudioMixer Mixer;
 
@@ -26,7 +26,7 @@ public:
         v("Flip", &SFXSettings::Flip);
     }
 
-private:
+  private:
     void Apply();
 };
 

@@ -1,6 +1,6 @@
 #include "interface/ShowWithObject.h"
 
-#include "platform/ComponentRegistry.h"
+#include "platform/core/ComponentRegistry.h"
 
 namespace ui {
 

@@ -1,13 +1,13 @@
 #pragma once
 // Keeps an interface panel shown exactly while another object is active: the "next level" panel comes
 // up with the finish's celebration, without the finish knowing about the interface.
-#include "platform/Component.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
 
 namespace ui {
 
 class ShowWithObject : public platform::Component {
-public:
+  public:
     platform::Ref<platform::SceneObject> Source;
     platform::Ref<platform::SceneObject> Panel;
 

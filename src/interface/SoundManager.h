@@ -3,14 +3,14 @@
 // play directly. One-shots all go through soundSource and overlap without cutting each other.
 #include <vector>
 
-#include "platform/AudioClip.h"
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
 
 namespace ui {
 
 class SoundManager : public platform::Component {
-public:
+  public:
     platform::Ref<platform::AudioSource> jumpSFX;
     platform::Ref<platform::AudioSource> gameOverSFX;
     platform::Ref<platform::AudioSource> victorySFX;
@@ -83,7 +83,7 @@ public:
         v("PlayReviveSound", &SoundManager::PlayReviveSound);
     }
 
-private:
+  private:
     void OneShot(const platform::AudioClip& clip);
     static void KeepRunning(platform::AudioSource& source, const platform::AudioClip& clip);
     static void StopAndClear(platform::AudioSource& source);

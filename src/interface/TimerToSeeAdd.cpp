@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "interface/GuiHandler.h"
-#include "platform/Clock.h"
+#include "platform/services/Clock.h"
 
 namespace ui {
 

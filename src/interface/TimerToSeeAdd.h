@@ -2,9 +2,9 @@
 // The rescue offer's countdown, on the popup's digits: seven seconds of local clock time from the moment the
 // popup shows, with a ring that drains and fades around the digits. Past 7.3 seconds it restarts the run.
 // The clock, not frame time, because the run is frozen (time scale 0) the whole time the offer is up.
-#include "platform/ComponentRegistry.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace ui {
 

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
+#include "platform/persist/PreferenceStore.h"
+#include "platform/services/Random.h"
 
 namespace ui {
 
@@ -34,7 +34,9 @@ UnlockBallsData& UnlockBallsData::Instance() {
     return *slot;
 }
 
-void UnlockBallsData::ResetInstance() { Slot().reset(); }
+void UnlockBallsData::ResetInstance() {
+    Slot().reset();
+}
 
 void UnlockBallsData::Open(int index) {
     if (index < 0 || index >= static_cast<int>(openedVideo.size())) return;

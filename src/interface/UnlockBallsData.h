@@ -7,7 +7,7 @@
 namespace ui {
 
 class UnlockBallsData {
-public:
+  public:
     static constexpr int kSlots = 52;
     static constexpr int amountForVideos = 16;  // random opening draws from here up
     static constexpr const char* kKey = "UnlockBallsData3";

@@ -1,6 +1,6 @@
 #include "level/AllSettings.h"
 
-#include "platform/ComponentRegistry.h"
+#include "platform/core/ComponentRegistry.h"
 
 namespace level {
 MUMBO_COMPONENT(AllSettings);

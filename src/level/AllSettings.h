@@ -1,13 +1,13 @@
 #pragma once
 // The level designer's tuning curves, evaluated at the play count: the shaft height and the number of
 // launcher rows in level mode.
-#include "platform/Component.h"
-#include "platform/Curve.h"
+#include "platform/core/Component.h"
+#include "platform/data/Curve.h"
 
 namespace level {
 
 class AllSettings : public platform::Component {
-public:
+  public:
     platform::Curve StartPosition;
     platform::Curve AmountOfRingsOnSide;
 

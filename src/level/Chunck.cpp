@@ -1,6 +1,6 @@
 #include "level/Chunck.h"
 
-#include "platform/ComponentRegistry.h"
+#include "platform/core/ComponentRegistry.h"
 
 namespace level {
 MUMBO_COMPONENT(Chunck);

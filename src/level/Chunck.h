@@ -1,13 +1,13 @@
 #pragma once
 // The root of a chunk template: two markers whose heights bound the band of generated launchers the
 // chunk replaces once placed.
-#include "platform/Component.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
 
 namespace level {
 
 class Chunck : public platform::Component {
-public:
+  public:
     platform::Ref<platform::SceneObject> High;
     platform::Ref<platform::SceneObject> Low;
 

@@ -1,7 +1,7 @@
 #include "level/DeadTrigger.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Tween.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/tween/Tween.h"
 #include "progress/GameManager.h"
 #include "run/MainBall.h"
 
@@ -11,7 +11,9 @@ MUMBO_COMPONENT(DeadTrigger);
 
 using platform::Vector3;
 
-void DeadTrigger::Start() { StartRoutine(StartPulse()); }
+void DeadTrigger::Start() {
+    StartRoutine(StartPulse());
+}
 
 platform::Routine DeadTrigger::StartPulse() {
     _renderer = gameObject().GetComponent<platform::SpriteRenderer>();
@@ -21,8 +23,8 @@ platform::Routine DeadTrigger::StartPulse() {
     // The pulse swells whatever size the hammer gives this frame (written just before, in Update) by up
     // to a fifth: the hazards keep shrinking with every tap while they pulse, instead of freezing at the
     // size they had when the pulse began.
-    platform::tween::FromTo([this](float f) { transform().localScale = transform().localScale * f; }, 1.0f, 1.2f,
-                            0.5f)
+    platform::tween::FromTo([this](float f) { transform().localScale = transform().localScale * f; }, 1.0f,
+                            1.2f, 0.5f)
         .SetLoops(-1, platform::LoopType::Yoyo)
         .SetTarget(gameObject());
 }
@@ -35,7 +37,9 @@ void DeadTrigger::OnTriggerEnter2D(platform::SceneObject& other) {
     if (auto* ball = other.GetComponent<run::MainBall>()) ball->TouchObstacle(startColor, endColor);
 }
 
-void DeadTrigger::OnDisable() { platform::tween::Kill(gameObject()); }
+void DeadTrigger::OnDisable() {
+    platform::tween::Kill(gameObject());
+}
 
 void DeadTrigger::OnDestroy() {
     platform::tween::Kill(gameObject());

@@ -1,20 +1,20 @@
 #pragma once
 // The hazard ball: drifts under physics, pulses, takes the hammer size as its scale, and kills the ball
 // on contact.
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Routine.h"
-#include "platform/SceneObject.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace level {
 
 class DeadTrigger : public platform::Component {
-private:
+  private:
     platform::Vector3 _startScale;
     platform::Ref<platform::SpriteRenderer> _renderer;
 
-public:
+  public:
     /// Both colours go to the ball on contact; `startColor` becomes the sprite's own colour on the
     /// hazard's second frame.
     platform::Color endColor;
@@ -34,7 +34,7 @@ public:
         v("startColor", startColor);
     }
 
-private:
+  private:
     platform::Routine StartPulse();
 };
 

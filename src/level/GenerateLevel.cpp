@@ -4,10 +4,10 @@
 
 #include "level/Chunck.h"
 #include "level/SpawnWallBalls.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Random.h"
-#include "platform/Tween.h"
-#include "platform/World.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/World.h"
+#include "platform/services/Random.h"
+#include "platform/tween/Tween.h"
 #include "progress/Settings.h"
 #include "rewards/SpeedUp.h"
 
@@ -54,7 +54,8 @@ void GenerateLevel::GenerateRandom() {
     }
 
     RemoveDublicates();
-    GeneratePowerUps(StartLeftWall->transform.position() + Vector3{kPowerUpLineOffset, 0, 0}, level.PowerUpAmount);
+    GeneratePowerUps(StartLeftWall->transform.position() + Vector3{kPowerUpLineOffset, 0, 0},
+                     level.PowerUpAmount);
     OnSpeedUp_SaveZone();
     DeleteTooCloseObstacles(sizeOfBall + 0.5f);
     RemoveUnderFinish();
@@ -73,7 +74,9 @@ void GenerateLevel::GenerateLevelArgs(int amountOfWalls, float ballHigh) {
     }
 }
 
-void GenerateLevel::InitLeftWall(float y) { _allRandomWalls.emplace_back(PlaceWall(PrefabLeftWall, *StartLeftWall, y)); }
+void GenerateLevel::InitLeftWall(float y) {
+    _allRandomWalls.emplace_back(PlaceWall(PrefabLeftWall, *StartLeftWall, y));
+}
 
 void GenerateLevel::InitRightWall(float y) {
     _allRandomWalls.emplace_back(PlaceWall(PrefabRightWall, *StartRightWall, y));
@@ -118,22 +121,32 @@ std::optional<Vector3> GenerateLevel::GetRadomPosWall() {
     return _allRandomWalls[static_cast<size_t>(index)]->transform.position();
 }
 
-Vector3 GenerateLevel::GetStartPos() const { return GetEndPos() + Vector3{0, ShaftHeight() + kBallAboveTop, 0}; }
+Vector3 GenerateLevel::GetStartPos() const {
+    return GetEndPos() + Vector3{0, ShaftHeight() + kBallAboveTop, 0};
+}
 
-Vector3 GenerateLevel::GetEndPos() const { return StartBall->transform.position(); }
+Vector3 GenerateLevel::GetEndPos() const {
+    return StartBall->transform.position();
+}
 
-bool GenerateLevel::IsEndless() const { return progress::Settings::GameType() == 1; }
+bool GenerateLevel::IsEndless() const {
+    return progress::Settings::GameType() == 1;
+}
 
-int GenerateLevel::PlayCount() const { return Storage->AmountPlayed; }
+int GenerateLevel::PlayCount() const {
+    return Storage->AmountPlayed;
+}
 
 float GenerateLevel::ShaftHeight() const {
-    return IsEndless() ? kEndlessHeight : AllSettings->StartPosition.Evaluate(static_cast<float>(PlayCount()));
+    return IsEndless() ? kEndlessHeight
+                       : AllSettings->StartPosition.Evaluate(static_cast<float>(PlayCount()));
 }
 
 SceneObject& GenerateLevel::PlaceWall(const platform::Template& prefab, const SceneObject& marker, float y) {
     SceneObject& copy = platform::Instantiate(prefab);
     // Depth 0, not the marker's: every launcher shares the ball's plane.
-    copy.transform.SetPosition({marker.transform.position().x, y + Random::Range(-kRowJitter, kRowJitter), 0});
+    copy.transform.SetPosition(
+        {marker.transform.position().x, y + Random::Range(-kRowJitter, kRowJitter), 0});
     return copy;
 }
 

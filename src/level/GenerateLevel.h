@@ -7,12 +7,12 @@
 
 #include "level/AllSettings.h"
 #include "level/LevelSettings.h"
-#include "platform/Component.h"
-#include "platform/DataAsset.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/DataAsset.h"
+#include "platform/data/Template.h"
 #include "progress/Storage.h"
 
 namespace rewards {
@@ -22,7 +22,7 @@ class SpeedUp;
 namespace level {
 
 class GenerateLevel : public platform::Component {
-public:
+  public:
     platform::Ref<progress::Storage> Storage;
     platform::Ref<level::AllSettings> AllSettings;
     platform::Ref<platform::SceneObject> MainBall;
@@ -39,13 +39,13 @@ public:
     platform::Template Chunck3;
     platform::Asset<level::LevelSettings> LevelSettings;
 
-private:
+  private:
     // Filled by one generation and never cleared: the scene is reloaded for every run.
     std::vector<platform::Ref<platform::SceneObject>> _allRandomWalls;
     std::vector<platform::Ref<platform::SceneObject>> chunks;
     std::vector<platform::Ref<rewards::SpeedUp>> _speedUps;
 
-public:
+  public:
     /// Entry k is played at play count k, for the first five counts.
     std::vector<platform::Template> levelsPrefab;
 
@@ -76,7 +76,8 @@ public:
         v("_speedUps", _speedUps);
         v("levelsPrefab", levelsPrefab);
     }
-private:
+
+  private:
     friend class GenerateLevelProbe;  // the tests drive one pass at a time
 
     static constexpr int kLastHandMadeLevel = 4;
@@ -109,7 +110,8 @@ private:
     bool IsEndless() const;
     int PlayCount() const;
     float ShaftHeight() const;
-    platform::SceneObject& PlaceWall(const platform::Template& prefab, const platform::SceneObject& marker, float y);
+    platform::SceneObject& PlaceWall(const platform::Template& prefab, const platform::SceneObject& marker,
+                                     float y);
     void DropGoneWalls();
 };
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "level/GenerateLevel.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "rewards/SpeedUp.h"
 
 namespace level {
@@ -15,11 +15,13 @@ using platform::SceneObject;
 
 namespace {
 
-float Height(const Ref<SceneObject>& o) { return o->transform.position().y; }
+float Height(const Ref<SceneObject>& o) {
+    return o->transform.position().y;
+}
 
 /// Every present launcher other than `w` closer in height than `distance`.
-std::vector<Ref<SceneObject>> Neighbours(const std::vector<Ref<SceneObject>>& walls, const Ref<SceneObject>& w,
-                                         float distance) {
+std::vector<Ref<SceneObject>> Neighbours(const std::vector<Ref<SceneObject>>& walls,
+                                         const Ref<SceneObject>& w, float distance) {
     std::vector<Ref<SceneObject>> near;
     const float y = Height(w);
     for (const auto& p : walls)

@@ -1,8 +1,8 @@
 #include "level/RandomBGColor.h"
 
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/services/Random.h"
 
 namespace level {
 

@@ -2,8 +2,8 @@
 // Gives a background sprite one of the designer's colours, drawn once when it is created.
 #include <vector>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Math.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Math.h"
 
 namespace level {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Input.h"
-#include "platform/Random.h"
-#include "platform/Time.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Input.h"
+#include "platform/core/Time.h"
+#include "platform/services/Random.h"
 #include "progress/Settings.h"
 
 namespace level {
@@ -22,7 +22,9 @@ Vector2 ClampMagnitude(Vector2 v, float most) {
 }
 }  // namespace
 
-void SpawnWallBalls::Start() { StartRoutine(SpawnAfterDelay()); }
+void SpawnWallBalls::Start() {
+    StartRoutine(SpawnAfterDelay());
+}
 
 platform::Routine SpawnWallBalls::SpawnAfterDelay() {
     co_await platform::NextFrame();

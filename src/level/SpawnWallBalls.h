@@ -1,16 +1,16 @@
 #pragma once
 // A launcher on a wall line: fires one hazard ball across the shaft, a short while after it is made or on
 // the player's first release. In endless mode it also hurries its hazard along, up to a cap.
-#include "platform/Component.h"
-#include "platform/Rigidbody2D.h"
-#include "platform/Routine.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/Template.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace level {
 
 class SpawnWallBalls : public platform::Component {
-public:
+  public:
     /// Firing direction and strength along x; clamped to [-1, 1] it is also the spawn offset, taken to
     /// the opposite side.
     float Direction = 1;
@@ -21,17 +21,17 @@ public:
     /// Fired hazards are placed under it.
     platform::Ref<platform::SceneObject> Parent;
 
-private:
+  private:
     platform::Ref<platform::Rigidbody2D> _rig;
 
-public:
+  public:
     /// Fire on the player's first release instead of on the timer.
     bool startOnTap = false;
 
-private:
+  private:
     bool _wasSpawn = false;
 
-public:
+  public:
     void Start() override;
     void Update() override;
     /// Fires the hazard ball.
@@ -48,7 +48,7 @@ public:
         v("_wasSpawn", _wasSpawn);
     }
 
-private:
+  private:
     static constexpr float kEndlessSpeedCap = 2;
 
     platform::Routine SpawnAfterDelay();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <iostream>
 
-#include "platform/BuildSettings.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/DataFolder.h"
-#include "platform/Files.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/persist/DataFolder.h"
+#include "platform/persist/Files.h"
+#include "platform/services/BuildSettings.h"
 
 namespace progress {
 
@@ -26,9 +26,13 @@ void GameManager::Awake() {
     SizeOfHammer = 1;
 }
 
-void GameManager::Update() { SizeOfHammer = std::clamp(SizeOfHammer, 0.4f, 1.0f); }
+void GameManager::Update() {
+    SizeOfHammer = std::clamp(SizeOfHammer, 0.4f, 1.0f);
+}
 
-std::string GameManager::SavePath() { return platform::DataFolder::Path() + "/playerInfo.dat"; }
+std::string GameManager::SavePath() {
+    return platform::DataFolder::Path() + "/playerInfo.dat";
+}
 
 platform::NrbfRecord GameManager::ToRecord(int best, int multiplier) {
     return {std::string(platform::build::kModuleName) + kLibrarySuffix,

@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Nrbf.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/persist/Nrbf.h"
 
 namespace progress {
 
 class GameManager : public platform::Component {
-public:
+  public:
     static inline platform::Ref<GameManager> Instance;
     int Cash = 0;
     int Multiplier = 0;

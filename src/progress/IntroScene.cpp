@@ -1,14 +1,18 @@
 #include "progress/IntroScene.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Scenes.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scenes.h"
 
 namespace progress {
 
 MUMBO_COMPONENT(IntroScene);
 
-void IntroScene::Start() { Invoke(&IntroScene::LoadLevel, 2); }
+void IntroScene::Start() {
+    Invoke(&IntroScene::LoadLevel, 2);
+}
 
-void IntroScene::LoadLevel() { platform::SceneManager::LoadScene("1_Lobby"); }
+void IntroScene::LoadLevel() {
+    platform::SceneManager::LoadScene("1_Lobby");
+}
 
 }  // namespace progress

@@ -1,14 +1,14 @@
 #pragma once
 // The first scene: shows the title for two seconds, then goes on to the lobby.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace progress {
 
 class IntroScene : public platform::Component {
-public:
+  public:
     void Start() override;
 
-private:
+  private:
     void LoadLevel();
 };
 

@@ -1,8 +1,8 @@
 #include "progress/LobbyScene.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Input.h"
-#include "platform/Scenes.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Input.h"
+#include "platform/core/Scenes.h"
 
 namespace progress {
 

@@ -1,18 +1,18 @@
 #pragma once
 // The lobby: loads the game scene in the background with its activation held, fills the loading bar,
 // then waits for a tap, plays the character's farewell and the fade, and lets the game scene in.
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
-#include "platform/Image.h"
-#include "platform/Routine.h"
-#include "platform/SceneObject.h"
-#include "platform/Text.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace progress {
 
 class LobbyScene : public platform::Component {
-public:
+  public:
     platform::Ref<platform::Image> ProgressBar;
     platform::Ref<platform::SceneObject> TapToContinue;
     platform::Ref<platform::SceneObject> LoadingBar;
@@ -38,7 +38,7 @@ public:
         v("button", button);
     }
 
-private:
+  private:
     platform::Routine LoadGame();
 };
 

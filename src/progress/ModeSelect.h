@@ -2,12 +2,12 @@
 // The mode-select screen's way into play: the "Endless" button first lets Settings choose endless mode
 // (with its click), then calls LoadGame here to go straight to the game scene. The game's "Modes"
 // button comes the other way, through LoadModes.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace progress {
 
 class ModeSelect : public platform::Component {
-public:
+  public:
     static constexpr const char* GameScene = "2_Game";
     static constexpr const char* ModeScene = "3_ModeSelect";
 

@@ -1,17 +1,23 @@
 #include "progress/Settings.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Scenes.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scenes.h"
+#include "platform/persist/PreferenceStore.h"
 
 namespace progress {
 
 MUMBO_COMPONENT(Settings);
 
-int Settings::GameType() { return platform::Prefs::GetInt("GameType", 0); }
-void Settings::SetGameType(int type) { platform::Prefs::SetInt("GameType", type); }
+int Settings::GameType() {
+    return platform::Prefs::GetInt("GameType", 0);
+}
+void Settings::SetGameType(int type) {
+    platform::Prefs::SetInt("GameType", type);
+}
 
-void Settings::Awake() { SetEndless(); }
+void Settings::Awake() {
+    SetEndless();
+}
 
 void Settings::Click() const {
     if (soundManager && soundManager->buttonSFX) soundManager->buttonSFX->Play();

@@ -2,12 +2,12 @@
 // The game type (0 level mode, 1 endless mode) and the mode-select buttons. Creating a Settings turns the
 // game to endless mode, so it lives on the mode-select screen only, never in the game scene.
 #include "interface/SoundManager.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace progress {
 
 class Settings : public platform::Component {
-public:
+  public:
     platform::Ref<ui::SoundManager> soundManager;
 
     static int GameType();
@@ -35,7 +35,7 @@ public:
         v("Back", &Settings::Back);
     }
 
-private:
+  private:
     void Click() const;
 };
 

@@ -1,12 +1,12 @@
 #pragma once
 // The play count of the game scene (levels completed, stored under "Level"), and the music and
 // sound-effects switches, which are stored inverted (0 = on).
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace progress {
 
 class Storage : public platform::Component {
-public:
+  public:
     int AmountPlayed = 0;
     static constexpr const char* Level = "Level";
 

@@ -1,7 +1,7 @@
 #include "rewards/BingoCollider.h"
 
-#include "platform/Camera.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 
 namespace rewards {
 

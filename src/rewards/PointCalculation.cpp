@@ -2,8 +2,8 @@
 
 #include "interface/GuiHandler.h"
 #include "level/GenerateLevel.h"
-#include "platform/ClassWide.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/ClassWide.h"
+#include "platform/persist/PreferenceStore.h"
 #include "progress/Settings.h"
 #include "run/MainBall.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The power-up pickup: swings sideways in the shaft; touched by the ball it lights the ball's lamp and
 // rises into the lucky board's sensor, which it highlights before it goes.
-#include "platform/ComponentRegistry.h"
-#include "platform/SceneObject.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/SceneObject.h"
 
 namespace ui {
 class SoundManager;

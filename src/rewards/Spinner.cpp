@@ -1,6 +1,6 @@
 #include "rewards/Spinner.h"
 
-#include "platform/ClassWide.h"
+#include "platform/core/ClassWide.h"
 
 namespace rewards {
 

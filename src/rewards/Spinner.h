@@ -1,6 +1,6 @@
 #pragma once
 // The prize wheel. For now only the spins it is owed; the wheel itself comes later.
-#include "platform/ComponentRegistry.h"
+#include "platform/core/ComponentRegistry.h"
 
 namespace rewards {
 

@@ -1,8 +1,8 @@
 #include "run/CameraFollow.h"
 
-#include "platform/CameraDriver.h"
-#include "platform/Time.h"
-#include "platform/Tween.h"
+#include "platform/core/Time.h"
+#include "platform/services/CameraDriver.h"
+#include "platform/tween/Tween.h"
 
 namespace run {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Eases the main camera after the ball while the ball is above the lowest marker, and shakes it once when
 // the ball dies. The camera package's driver is on only while the camera follows.
-#include "platform/ComponentRegistry.h"
-#include "platform/SceneObject.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/SceneObject.h"
 
 namespace run {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The finish at the bottom of the shaft (level mode only): stops the ball, counts the level and owes the
 // prize wheel a spin a second later.
-#include "platform/ComponentRegistry.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Routine.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Routine.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace progress {
 class Storage;

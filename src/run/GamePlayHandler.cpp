@@ -2,8 +2,8 @@
 
 #include "interface/GuiHandler.h"
 #include "level/GenerateLevel.h"
-#include "platform/ClassWide.h"
-#include "platform/Tween.h"
+#include "platform/core/ClassWide.h"
+#include "platform/tween/Tween.h"
 #include "run/MainBall.h"
 
 namespace run {

@@ -2,14 +2,14 @@
 // The player's ball: taps arm it, then kick it up, squash it and grow it while the hazards shrink. It
 // remembers the lowest point it reached, dies on a hazard, can be revived after a rescue video, stops at
 // the finish and can dash downwards untouchable for a while.
-#include "platform/Animator.h"
-#include "platform/CircleCollider2D.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/DataAsset.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Rigidbody2D.h"
-#include "platform/Routine.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Routine.h"
+#include "platform/data/DataAsset.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Animator.h"
 #include "run/SpriteBallsSO.h"
 
 namespace level {

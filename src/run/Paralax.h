@@ -1,8 +1,8 @@
 #pragma once
 // A background layer that moves by a share of the camera's movement, drawn behind everything at depth 20.
-#include "platform/ComponentRegistry.h"
-#include "platform/Routine.h"
-#include "platform/SceneObject.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
 
 namespace run {
 

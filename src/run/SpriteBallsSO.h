@@ -3,8 +3,8 @@
 // collection screens.
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/Sprite.h"
+#include "platform/core/Math.h"
+#include "platform/render/Sprite.h"
 
 namespace run {
 

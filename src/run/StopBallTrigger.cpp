@@ -1,8 +1,8 @@
 #include "run/StopBallTrigger.h"
 
 #include "interface/GuiHandler.h"
-#include "platform/Input.h"
-#include "platform/Time.h"
+#include "platform/core/Input.h"
+#include "platform/core/Time.h"
 #include "run/MainBall.h"
 
 namespace run {

@@ -10,15 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../platform/TempFolder.h"
-#include "platform/PreferenceStore.h"
+#include "../support/TempFolder.h"
+#include "platform/persist/PreferenceStore.h"
 
 namespace app {
 namespace {
 
+using platform::tests::TempFolder;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-using platform::tests::TempFolder;
 
 struct Outcome {
     int code = -1;
@@ -32,7 +32,7 @@ std::string Quote(const std::string& s) {
 }
 
 class Executable : public ::testing::Test {
-protected:
+  protected:
     Outcome Run(const std::vector<std::string>& args, const std::string& env = "") {
         // Appended piece by piece: chains of temporaries trip a false overlap warning in GCC 12 at -O3.
         std::string command = env;
@@ -93,8 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Executable, AMalformedSceneStopsWithItsFileObjectAndField) {
     std::filesystem::create_directories(folder / "assets/scenes");
-    TempFolder::Write(folder / "assets/scenes/broken.json",
-                      R"({"objects": [{"name": "Box", "components": [{"type": "DelayedCaller", "fields": {"Calls": "many"}}]}]})");
+    TempFolder::Write(
+        folder / "assets/scenes/broken.json",
+        R"({"objects": [{"name": "Box", "components": [{"type": "DelayedCaller", "fields": {"Calls": "many"}}]}]})");
     const Outcome o = Run({"--headless", "--scene", "broken", "--data-dir", Data()},
                           "MUMBO_ASSET_DIR=" + Quote(folder / "assets"));
     EXPECT_EQ(o.code, 3);
@@ -121,13 +122,14 @@ TEST_F(Executable, TheDumpOfTheDemoHasExactlyTheKeysAndShowsWhatRan) {
         ASSERT_TRUE(prefs.Flush());
     }
     const std::string dumpFile = folder / "state.json";
-    const Outcome o = Run({"--headless", "--scene", "demo", "--frames", "120", "--seed", "7", "--data-dir", Data(),
-                           "--dump-state", dumpFile});
+    const Outcome o = Run({"--headless", "--scene", "demo", "--frames", "120", "--seed", "7", "--data-dir",
+                           Data(), "--dump-state", dumpFile});
     ASSERT_EQ(o.code, 0) << o.err;
     const nlohmann::json d = nlohmann::json::parse(TempFolder::Read(dumpFile));
 
     using V = std::vector<std::string>;
-    EXPECT_EQ(Keys(d), (V{"classWide", "frame", "objects", "prefs", "scene", "time", "timeScale", "unscaledTime"}));
+    EXPECT_EQ(Keys(d),
+              (V{"classWide", "frame", "objects", "prefs", "scene", "time", "timeScale", "unscaledTime"}));
     EXPECT_EQ(Keys(d["scene"]), (V{"index", "name"}));
     const nlohmann::json* waiter = Object(d, "Demo/Waiter");
     ASSERT_NE(waiter, nullptr);

@@ -7,9 +7,9 @@
 
 #include "app/HeadlessFrontend.h"
 #include "app/InputScript.h"
-#include "platform/Input.h"
-#include "platform/Time.h"
-#include "platform/World.h"
+#include "platform/core/Input.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 
 namespace app {
 namespace {
@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(InputScript, BadScripts,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputScript, ReadsPositionsDefaultsCommentsAndSortsByTime) {
-    const InputScript s = InputScript::Parse("# a comment\n\n2 release\n0.5 tap 10 20  # trailing\r\n1 press\n", "s");
+    const InputScript s =
+        InputScript::Parse("# a comment\n\n2 release\n0.5 tap 10 20  # trailing\r\n1 press\n", "s");
     ASSERT_EQ(s.events().size(), 3u);
     EXPECT_EQ(s.events()[0].time, 0.5);
     EXPECT_EQ(s.events()[0].kind, InputEvent::Kind::Tap);
@@ -56,7 +57,7 @@ TEST(InputScript, ReadsPositionsDefaultsCommentsAndSortsByTime) {
 
 /// Notes the frames on which the finger went down and up.
 class EdgeLog : public platform::Component {
-public:
+  public:
     std::vector<std::string> edges;
     void Update() override {
         const auto frame = std::to_string(platform::Time::frameCount());

@@ -7,10 +7,10 @@
 
 #include "interface/AdManager.h"
 #include "interface/TimerToSeeAdd.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Clock.h"
-#include "platform/RewardedVideo.h"
+#include "platform/services/Clock.h"
+#include "platform/services/RewardedVideo.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "run/RunStage.h"
 
 namespace {

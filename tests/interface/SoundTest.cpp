@@ -11,20 +11,20 @@
 
 #include "interface/BackMusic.h"
 #include "interface/SoundManager.h"
-#include "platform/AssetFolder.h"
-#include "platform/Audio.h"
-#include "platform/AudioMixer.h"
-#include "platform/AudioSource.h"
-#include "platform/Button.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
-#include "platform/SceneLoader.h"
-#include "platform/Systems.h"
-#include "platform/Template.h"
-#include "platform/Text.h"
-#include "platform/World.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/Systems.h"
+#include "platform/core/World.h"
+#include "platform/data/AssetFolder.h"
+#include "platform/data/Template.h"
+#include "platform/persist/PreferenceStore.h"
+#include "platform/services/Random.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "progress/Settings.h"
-#include "platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ using ui::SoundManager;
 constexpr double kFrame = 1.0 / 60;
 
 class SoundTest : public ::testing::Test {
-protected:
+  protected:
     SoundTest() {
         platform::Systems::InstallAll(world, platform::SystemOptions{true});
         audio = world.FindSystem<platform::AudioSystem>();

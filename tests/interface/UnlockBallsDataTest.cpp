@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
+#include "platform/persist/PreferenceStore.h"
+#include "platform/services/Random.h"
 
 namespace {
 
 using ui::UnlockBallsData;
 
 class UnlockBallsDataTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::Prefs::Close();
         UnlockBallsData::ResetInstance();
@@ -59,7 +59,8 @@ TEST_F(UnlockBallsDataTest, OpenRandomDrawsOnlyClosedSlotsFromSixteenUp) {
             EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), got), c.allowed.end()) << got;
             if (got >= 0) {
                 UnlockBallsData stored;
-                ASSERT_TRUE(UnlockBallsData::FromJson(platform::Prefs::GetString(UnlockBallsData::kKey), stored));
+                ASSERT_TRUE(
+                    UnlockBallsData::FromJson(platform::Prefs::GetString(UnlockBallsData::kKey), stored));
                 EXPECT_TRUE(stored.openedVideo[static_cast<size_t>(got)]);
             }
         }
@@ -71,7 +72,8 @@ TEST_F(UnlockBallsDataTest, DamagedStoredTextIsKeptAsideAndAFreshRecordServes) {
     UnlockBallsData& r = UnlockBallsData::Instance();
     EXPECT_EQ(r.currentBall, 0);
     EXPECT_TRUE(r.openedVideo[0]);
-    EXPECT_EQ(platform::Prefs::GetString(std::string(UnlockBallsData::kKey) + ".damaged"), "{\"currentBall\":");
+    EXPECT_EQ(platform::Prefs::GetString(std::string(UnlockBallsData::kKey) + ".damaged"),
+              "{\"currentBall\":");
 }
 
 TEST_F(UnlockBallsDataTest, ChoiceReachesTheStoreOnlyWithTheNextOpen) {

@@ -9,9 +9,9 @@
 
 #include "level/ShaftFixture.h"
 #include "level/SpawnWallBalls.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Random.h"
-#include "platform/SceneFile.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/data/SceneFile.h"
+#include "platform/services/Random.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using namespace level_fixture;
 
 /// Keeps the copies made of a template in the order made, whatever happens to them later.
 class CountsCopies : public Component {
-public:
+  public:
     static inline int made = 0;
     static inline std::vector<Ref<SceneObject>> copies;
     void Awake() override {
@@ -127,7 +127,8 @@ TEST(Generate, TheRowCurveIsTruncatedTowardZero) {
 
 TEST(GenerateChucks, TheBandsAreThirdsOfTheTopAsAWorldPosition) {
     // End point S (1, 30), shaft 60: T = (1, 90). The bands shrink to single heights, so the draws are known.
-    Shaft s({.startPosition = Curve({{0, 60, 0, 0}}), .rows = Curve({{0, 0, 0, 0}}),
+    Shaft s({.startPosition = Curve({{0, 60, 0, 0}}),
+             .rows = Curve({{0, 0, 0, 0}}),
              .levels = {{true, true, true, 0}}});
     s.end->transform.SetPosition({1, 30, 0});
     s.generator->Generate();
@@ -160,13 +161,16 @@ TEST(GenerateChucks, ClearsItsBandStrictlyBetweenItsMarkersThenEntersItsOwnLaunc
         float y;
         bool cleared;
     };
-    const std::vector<Case> cases = {{23, false}, {22.9f, true}, {20, true}, {17.1f, true}, {17, false}, {30, false}};
+    const std::vector<Case> cases = {{23, false},   {22.9f, true}, {20, true},
+                                     {17.1f, true}, {17, false},   {30, false}};
     std::vector<SceneObject*> walls;
     for (const Case& c : cases) walls.push_back(&s.Wall(c.y));
     const Template chunk = Shaft::ChunkTemplate();
-    GenerateLevelProbe::GenerateChucks(*s.generator, chunk, {0, 20, 0}, {0, 20, 0});  // root at 20: High 23, Low 17
+    GenerateLevelProbe::GenerateChucks(*s.generator, chunk, {0, 20, 0},
+                                       {0, 20, 0});  // root at 20: High 23, Low 17
 
-    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(walls[i]->destroyPending(), cases[i].cleared) << cases[i].y;
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(walls[i]->destroyPending(), cases[i].cleared) << cases[i].y;
     ASSERT_EQ(s.Walls().size(), 3u + 2u) << "the band's launchers leave the list at once";
     EXPECT_EQ(s.Walls()[3]->name, "L");
     EXPECT_EQ(s.Walls()[4]->name, "R");
@@ -210,8 +214,9 @@ TEST(GeneratePowerUps, DrawTheirAnchorsFromTheLaunchersStillThere) {
         bool gone, present;
         size_t placed;
     };
-    for (const Case c : {Case{"no launcher at all", false, false, 0}, Case{"only a gone entry", true, false, 0},
-                         Case{"a gone entry before the one left", true, true, 3}}) {
+    for (const Case c :
+         {Case{"no launcher at all", false, false, 0}, Case{"only a gone entry", true, false, 0},
+          Case{"a gone entry before the one left", true, true, 3}}) {
         SCOPED_TRACE(c.name);
         Shaft s;
         if (c.gone) DestroyImmediate(s.Wall(30));
@@ -238,7 +243,7 @@ namespace real_shaft {
 
 /// The shaft template of the game with a play count and a mode, in a scene of its own.
 class RealShaft {
-public:
+  public:
     RealShaft(int playCount, int gameType) {
         Prefs::Close();
         Prefs::SetInt(progress::Storage::Level, playCount);
@@ -247,7 +252,8 @@ public:
             {"objects",
              {{{"name", "Records"}, {"components", {{{"type", "Storage"}}}}},
               {{"name", "Ball"}},
-              {{"template", "Shaft"}, {"fields", {{"GenerateLevel", {{"Storage", "Records"}, {"MainBall", "Ball"}}}}}}}}};
+              {{"template", "Shaft"},
+               {"fields", {{"GenerateLevel", {{"Storage", "Records"}, {"MainBall", "Ball"}}}}}}}}};
         BuildBlueprint(world, *ParseScene(scene, "property-scene"));
         generator = world.FindObjectOfType<level::GenerateLevel>();
     }
@@ -301,7 +307,8 @@ TEST(GeneratedShaft, IsPlayableForEverySeedPlayCountAndMode) {
                 }
                 std::sort(heights.begin(), heights.end());
                 for (size_t i = 1; i < heights.size(); ++i)
-                    EXPECT_GE(heights[i] - heights[i - 1], mode.threshold) << heights[i - 1] << " and " << heights[i];
+                    EXPECT_GE(heights[i] - heights[i - 1], mode.threshold)
+                        << heights[i - 1] << " and " << heights[i];
                 EXPECT_FALSE(heights.empty()) << "a shaft with something in it";
                 EXPECT_LT(bottom, top);
             }

@@ -7,18 +7,18 @@
 
 #include "level/DeadTrigger.h"
 #include "level/SpawnWallBalls.h"
-#include "platform/DataFolder.h"
-#include "platform/Physics.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
-#include "platform/Rigidbody2D.h"
-#include "platform/Template.h"
-#include "platform/Tween.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/data/Template.h"
+#include "platform/persist/DataFolder.h"
+#include "platform/persist/PreferenceStore.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/services/Random.h"
+#include "platform/tween/Tween.h"
 #include "progress/GameManager.h"
 #include "progress/Settings.h"
 #include "run/RunStage.h"
-#include "platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ Template HazardTemplate() {
         {{"name", "Hazard"},
          {"scale", 2},
          {"components",
-          {{{"type", "Rigidbody2D"}, {"fields", {{"mass", kHazardMass}, {"gravityScale", 0}, {"linearDrag", 0}}}},
+          {{{"type", "Rigidbody2D"},
+            {"fields", {{"mass", kHazardMass}, {"gravityScale", 0}, {"linearDrag", 0}}}},
            {{"type", "CircleCollider2D"}, {"fields", {{"isTrigger", true}, {"layer", "Hazard"}}}},
            {{"type", "SpriteRenderer"}, {"fields", {{"color", "#ff3366"}}}},
            {{"type", "DeadTrigger"}, {"fields", {{"endColor", "#202020"}}}}}}},
@@ -44,7 +45,7 @@ Template HazardTemplate() {
 
 /// One launcher at (2, 5) firing into a parent that a designer left scaled, the player record beside it.
 class Range {
-public:
+  public:
     explicit Range(int gameType = 0, bool startOnTap = false, float delay = 2, float direction = 1) {
         DataFolder::Set(data.Path());
         Prefs::Close();
@@ -141,14 +142,16 @@ TEST(SpawnWallBalls, SpawnsBehindItselfAndPushesForOneStep) {
         float direction;
         Vector3 spawn;
     };
-    for (const Case c : {Case{3, {1, 5, 0}}, Case{1, {1, 5, 0}}, Case{-0.5f, {2.5f, 5, 0}}, Case{-2, {3, 5, 0}}}) {
+    for (const Case c :
+         {Case{3, {1, 5, 0}}, Case{1, {1, 5, 0}}, Case{-0.5f, {2.5f, 5, 0}}, Case{-2, {3, 5, 0}}}) {
         Range r(0, true, 2, c.direction);
         r.Frames(2);
         r.Release();
         ASSERT_EQ(r.Fired(), 1);
         EXPECT_EQ(r.parent->transform.localScale, Vector3::One()) << "reset before firing";
         EXPECT_EQ(r.Hazard().transform.position(), c.spawn) << "where it came out, not yet moved";
-        EXPECT_EQ(r.Hazard().transform.lossyScale(), Vector3::Uniform(2)) << "kept its own size under the parent";
+        EXPECT_EQ(r.Hazard().transform.lossyScale(), Vector3::Uniform(2))
+            << "kept its own size under the parent";
 
         r.Frames(1);
         const Vector2 v = r.Body().velocity();
@@ -185,12 +188,13 @@ TEST(SpawnWallBalls, InEndlessModeHurriesItsHazardUpToASpeedOfTwo) {
         Vector2 before, after;
     };
     const float grow = 1 + static_cast<float>(kFrame) / 50;
-    for (const Case c : {Case{"fast is slowed to the cap", 1, 1, {3, 0}, {2, 0}},
-                         Case{"the cap is on the speed, not on x", 1, 1, {-1.8f, 1.8f}, {-std::sqrt(2.0f), std::sqrt(2.0f)}},
-                         Case{"slow grows by 1 + dt / 50", 1, 1, {1, 0}, {grow, 0}},
-                         Case{"almost still still grows", 1, 1, {0.05f, 0}, {0.05f * grow, 0}},
-                         Case{"frozen: no delta, no hurry", 1, 0, {1, 0}, {1, 0}},
-                         Case{"level mode leaves it to physics", 0, 1, {3, 0}, {3, 0}}}) {
+    for (const Case c :
+         {Case{"fast is slowed to the cap", 1, 1, {3, 0}, {2, 0}},
+          Case{"the cap is on the speed, not on x", 1, 1, {-1.8f, 1.8f}, {-std::sqrt(2.0f), std::sqrt(2.0f)}},
+          Case{"slow grows by 1 + dt / 50", 1, 1, {1, 0}, {grow, 0}},
+          Case{"almost still still grows", 1, 1, {0.05f, 0}, {0.05f * grow, 0}},
+          Case{"frozen: no delta, no hurry", 1, 0, {1, 0}, {1, 0}},
+          Case{"level mode leaves it to physics", 0, 1, {3, 0}, {3, 0}}}) {
         SCOPED_TRACE(c.name);
         Range r(c.gameType, true);
         r.Release();

@@ -13,7 +13,9 @@ namespace {
 using namespace level_fixture;
 
 /// Present: not destroyed at once. Doomed: destroyed at the end of this frame, still present now.
-bool Doomed(const SceneObject* o) { return o->destroyPending(); }
+bool Doomed(const SceneObject* o) {
+    return o->destroyPending();
+}
 
 struct HeightsCase {
     const char* name;
@@ -22,10 +24,11 @@ struct HeightsCase {
 };
 
 TEST(RemoveDublicates, BothLaunchersOfAPairCloserThanOneUnitGoAtTheEndOfTheFrame) {
-    for (const HeightsCase& c : {HeightsCase{"0.9 apart", {10.0f, 10.9f}, {true, true}},
-                                 HeightsCase{"1.0 apart", {10.0f, 11.0f}, {false, false}},
-                                 HeightsCase{"a chain", {10.0f, 10.6f, 11.2f, 13.0f}, {true, true, true, false}},
-                                 HeightsCase{"either wall", {10.0f, -1, 10.5f}, {true, false, true}}}) {
+    for (const HeightsCase& c :
+         {HeightsCase{"0.9 apart", {10.0f, 10.9f}, {true, true}},
+          HeightsCase{"1.0 apart", {10.0f, 11.0f}, {false, false}},
+          HeightsCase{"a chain", {10.0f, 10.6f, 11.2f, 13.0f}, {true, true, true, false}},
+          HeightsCase{"either wall", {10.0f, -1, 10.5f}, {true, false, true}}}) {
         SCOPED_TRACE(c.name);
         Shaft s;
         std::vector<SceneObject*> walls;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/SpriteRenderer.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "level/AllSettings.h"
 #include "level/GenerateLevel.h"
 #include "level/LevelSettings.h"
-#include "platform/Curve.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Template.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/data/Curve.h"
+#include "platform/data/Template.h"
+#include "platform/persist/PreferenceStore.h"
 #include "progress/Settings.h"
 #include "progress/Storage.h"
 #include "rewards/SpeedUp.h"
@@ -22,18 +22,22 @@ namespace level {
 
 /// The generator's own steps, one at a time.
 class GenerateLevelProbe {
-public:
+  public:
     using Walls = std::vector<platform::Ref<platform::SceneObject>>;
     static Walls& AllRandomWalls(GenerateLevel& g) { return g._allRandomWalls; }
     static Walls& Chunks(GenerateLevel& g) { return g.chunks; }
     static std::vector<platform::Ref<rewards::SpeedUp>>& SpeedUps(GenerateLevel& g) { return g._speedUps; }
     static void RemoveDublicates(GenerateLevel& g) { g.RemoveDublicates(); }
     static void OnSpeedUp_SaveZone(GenerateLevel& g) { g.OnSpeedUp_SaveZone(); }
-    static void DeleteTooCloseObstacles(GenerateLevel& g, float ballSize) { g.DeleteTooCloseObstacles(ballSize); }
+    static void DeleteTooCloseObstacles(GenerateLevel& g, float ballSize) {
+        g.DeleteTooCloseObstacles(ballSize);
+    }
     static void RemoveUnderFinish(GenerateLevel& g) { g.RemoveUnderFinish(); }
     static void AllingAllWalls(GenerateLevel& g) { g.AllingAllWalls(); }
     static void RemoveAtEndObstacles(GenerateLevel& g, float endPos) { g.RemoveAtEndObstacles(endPos); }
-    static void DestroyWallsInRange(GenerateLevel& g, float high, float low) { g.DestroyWallsInRange(high, low); }
+    static void DestroyWallsInRange(GenerateLevel& g, float high, float low) {
+        g.DestroyWallsInRange(high, low);
+    }
     static void GenerateChucks(GenerateLevel& g, const platform::Template& chunck, platform::Vector3 start,
                                platform::Vector3 end) {
         g.GenerateChucks(chunck, start, end);
@@ -55,7 +59,8 @@ constexpr double kFrame = 1.0 / 60.0;
 inline nlohmann::json Launcher(const std::string& name, Vector3 at, float direction) {
     return {{"name", name},
             {"position", {at.x, at.y}},
-            {"components", {{{"type", "SpawnWallBalls"}, {"fields", {{"Direction", direction}, {"startOnTap", true}}}}}}};
+            {"components",
+             {{{"type", "SpawnWallBalls"}, {"fields", {{"Direction", direction}, {"startOnTap", true}}}}}}};
 }
 
 struct ShaftOptions {
@@ -67,7 +72,7 @@ struct ShaftOptions {
 };
 
 class Shaft {
-public:
+  public:
     explicit Shaft(ShaftOptions o = {}) {
         Prefs::Close();  // an empty store in memory
         Prefs::SetInt(progress::Storage::Level, o.playCount);
@@ -98,12 +103,12 @@ public:
              {"children", {{{"name", "Trail"}}}}},
             "PowerUp");
         generator->Chunck1 = generator->Chunck2 = generator->Chunck3 = ChunkTemplate();
-        generator->LevelSettings = Asset<level::LevelSettings>::Make("levels", level::LevelSettings{o.levels});
+        generator->LevelSettings =
+            Asset<level::LevelSettings>::Make("levels", level::LevelSettings{o.levels});
         for (int k = 0; k < 5; ++k) {
             const std::string name = "Level" + std::to_string(k);
-            generator->levelsPrefab.push_back(
-                Template::FromJson({{"name", name}, {"position", {0, 7}}, {"children", {Launcher("Gun", {-4, 3}, 1)}}},
-                                   name));
+            generator->levelsPrefab.push_back(Template::FromJson(
+                {{"name", name}, {"position", {0, 7}}, {"children", {Launcher("Gun", {-4, 3}, 1)}}}, name));
         }
     }
     ~Shaft() {
@@ -113,14 +118,16 @@ public:
 
     /// A chunk 6 units tall: High 3 above its root, Low 3 below, one launcher off each line.
     static Template ChunkTemplate() {
-        return Template::FromJson({{"name", "Chunk"},
-                                   {"components", {{{"type", "Chunck"}, {"fields", {{"High", "Chunk/High"}, {"Low", "Chunk/Low"}}}}}},
-                                   {"children",
-                                    {{{"name", "High"}, {"position", {0, 3}}},
-                                     {{"name", "Low"}, {"position", {0, -3}}},
-                                     Launcher("L", {-3, 1}, 1),
-                                     Launcher("R", {3, -1}, -1)}}},
-                                  "Chunk");
+        return Template::FromJson(
+            {{"name", "Chunk"},
+             {"components",
+              {{{"type", "Chunck"}, {"fields", {{"High", "Chunk/High"}, {"Low", "Chunk/Low"}}}}}},
+             {"children",
+              {{{"name", "High"}, {"position", {0, 3}}},
+               {{"name", "Low"}, {"position", {0, -3}}},
+               Launcher("L", {-3, 1}, 1),
+               Launcher("R", {3, -1}, -1)}}},
+            "Chunk");
     }
 
     SceneObject& Marker(const char* name, Vector3 at) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "level/LevelSettings.h"
-#include "platform/Curve.h"
+#include "platform/data/Curve.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ TEST(LevelSettings, GetLevelTakesTheLastRecordPastTheList) {
     struct Case {
         int index, powerUps;
     };
-    for (const Case c : {Case{0, 1}, Case{2, 3}, Case{7, 3}}) EXPECT_EQ(s.GetLevel(c.index).PowerUpAmount, c.powerUps);
+    for (const Case c : {Case{0, 1}, Case{2, 3}, Case{7, 3}})
+        EXPECT_EQ(s.GetLevel(c.index).PowerUpAmount, c.powerUps);
 }
 
 }  // namespace

@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/BuildSettings.h"
-#include "platform/DataFolder.h"
-#include "platform/Files.h"
-#include "platform/Nrbf.h"
-#include "platform/World.h"
-#include "platform/TempFolder.h"
+#include "platform/core/World.h"
+#include "platform/persist/DataFolder.h"
+#include "platform/persist/Files.h"
+#include "platform/persist/Nrbf.h"
+#include "platform/services/BuildSettings.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 using progress::GameManager;
 
 class GameManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { platform::DataFolder::Set(folder.Path()); }
     void TearDown() override {
         platform::Files::SetFaultHook({});
@@ -22,8 +22,8 @@ protected:
     }
     GameManager& Create() { return world.CreateObject("GameManager").AddComponent<GameManager>(); }
     void WriteSave(int best, int multiplier) {
-        ASSERT_TRUE(platform::Files::ReplaceAtomically(GameManager::SavePath(),
-                                                       platform::EncodeRecord(GameManager::ToRecord(best, multiplier))));
+        ASSERT_TRUE(platform::Files::ReplaceAtomically(
+            GameManager::SavePath(), platform::EncodeRecord(GameManager::ToRecord(best, multiplier))));
     }
     std::optional<std::pair<int, int>> StoredValues() {
         const auto bytes = platform::Files::ReadAll(GameManager::SavePath());
@@ -93,7 +93,8 @@ TEST_F(GameManagerTest, UnreadableFileIsKeptAsideAndPlayStartsClean) {
     std::vector<Case> cases{
         {"truncated", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}},
         {"garbage", {0xde, 0xad, 0xbe, 0xef}},
-        {"padded", [&] {
+        {"padded",
+         [&] {
              auto b = good;
              b.push_back(0);
              return b;
@@ -117,12 +118,11 @@ TEST_F(GameManagerTest, UnreadableFileIsKeptAsideAndPlayStartsClean) {
 TEST_F(GameManagerTest, FailedWriteKeepsThePreviousSaveAndPlayGoesOn) {
     WriteSave(300, 2);
     GameManager& gm = Create();
-    platform::Files::SetFaultHook([](platform::FileStep step, const std::string&) {
-        return step == platform::FileStep::Write;
-    });
+    platform::Files::SetFaultHook(
+        [](platform::FileStep step, const std::string&) { return step == platform::FileStep::Write; });
     gm.Cash = 450;
     gm.Save();
-    EXPECT_EQ(gm.Best, 450);                     // memory holds the new best
+    EXPECT_EQ(gm.Best, 450);                       // memory holds the new best
     EXPECT_EQ(StoredValues(), std::pair(300, 2));  // the file is the last good save
 
     platform::Files::SetFaultHook({});

@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "interface/BackMusic.h"
-#include "platform/Animator.h"
-#include "platform/AssetFolder.h"
-#include "platform/Audio.h"
-#include "platform/AudioMixer.h"
-#include "platform/AudioSource.h"
-#include "platform/Image.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SceneLoader.h"
-#include "platform/Systems.h"
-#include "platform/Text.h"
-#include "platform/World.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/Systems.h"
+#include "platform/core/World.h"
+#include "platform/data/AssetFolder.h"
+#include "platform/persist/PreferenceStore.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "progress/LobbyScene.h"
-#include "platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 

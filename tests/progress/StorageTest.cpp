@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/PreferenceStore.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/persist/PreferenceStore.h"
 
 namespace {
 
 using progress::Storage;
 
 class StorageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { platform::Prefs::Close(); }
     void TearDown() override { platform::Prefs::Close(); }
     platform::World world;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/CameraDriver.h"
-#include "platform/Systems.h"
-#include "platform/World.h"
+#include "platform/core/Systems.h"
+#include "platform/core/World.h"
+#include "platform/services/CameraDriver.h"
 #include "run/CameraFollow.h"
 #include "run/Paralax.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Tween.h"
+#include "platform/tween/Tween.h"
 #include "run/RunStage.h"
 
 namespace {

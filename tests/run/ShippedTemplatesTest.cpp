@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/Animator.h"
-#include "platform/Rigidbody2D.h"
-#include "platform/Template.h"
+#include "platform/data/Template.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/ui/Animator.h"
 #include "run/RunStage.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/demo/DelayedCaller.h"
 
-#include "platform/ClassWide.h"
+#include "platform/core/ClassWide.h"
 
 namespace demo {
 

@@ -1,14 +1,14 @@
 #pragma once
 // Schedules the same delayed call several times and counts the calls: none is merged with another.
-#include "platform/ComponentRegistry.h"
+#include "platform/core/ComponentRegistry.h"
 
 namespace demo {
 
 class DelayedCaller : public platform::Component {
-public:
-    int Calls = 3;      // scheduled at start, all with the same delay
+  public:
+    int Calls = 3;  // scheduled at start, all with the same delay
     float Delay = 0.5f;
-    int Count = 0;      // calls that arrived
+    int Count = 0;          // calls that arrived
     static int totalCalls;  // over every caller, shown as a class-wide value
 
     void Start() override;

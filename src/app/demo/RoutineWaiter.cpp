@@ -1,7 +1,7 @@
 #include "app/demo/RoutineWaiter.h"
 
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 
 namespace demo {
 

@@ -2,13 +2,13 @@
 // Waits in a routine, then changes its state: the demo of timed waits.
 #include <string>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Routine.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Routine.h"
 
 namespace demo {
 
 class RoutineWaiter : public platform::Component {
-public:
+  public:
     float Delay = 1;  // seconds of scaled time
     std::string State = "waiting";
     platform::Ref<platform::SceneObject> Watched;  // shows as null in the dump once it is destroyed
@@ -23,7 +23,7 @@ public:
         v("_wokeAtFrame", _wokeAtFrame);
     }
 
-private:
+  private:
     platform::Routine WaitThenAct();
     long long _wokeAtFrame = -1;
 };

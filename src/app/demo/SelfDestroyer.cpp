@@ -1,7 +1,7 @@
 #include "app/demo/SelfDestroyer.h"
 
-#include "platform/Time.h"
-#include "platform/World.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 
 namespace demo {
 

@@ -1,11 +1,11 @@
 #pragma once
 // Destroys its own object at the end of a chosen frame: the demo of end-of-frame destruction.
-#include "platform/ComponentRegistry.h"
+#include "platform/core/ComponentRegistry.h"
 
 namespace demo {
 
 class SelfDestroyer : public platform::Component {
-public:
+  public:
     int AtFrame = 30;
 
     void Update() override;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/Rigidbody2D.h"
-#include "platform/SceneObject.h"
-#include "platform/Time.h"
-#include "platform/TrailRenderer.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/TrailRenderer.h"
 
 namespace demo {
 
@@ -32,7 +32,9 @@ void BurstOnEnter::OnTriggerEnter2D(platform::SceneObject&) {
     Burst->Play();
 }
 
-void Drifter::Start() { centerX_ = transform().localPosition.x; }
+void Drifter::Start() {
+    centerX_ = transform().localPosition.x;
+}
 
 void Drifter::Update() {
     transform().localPosition.x = centerX_ + Amplitude * std::sin(platform::Time::time() * Speed);

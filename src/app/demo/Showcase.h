@@ -3,18 +3,18 @@
 // that keeps falling through a sensor, two sensors that meet, a button with a sound, a radial fill.
 #include <string>
 
-#include "platform/AudioSource.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Image.h"
-#include "platform/ParticleSystem.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Text.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace demo {
 
 /// Puts its object back at the top once it has fallen out of view, so the fall repeats.
 class Respawner : public platform::Component {
-public:
+  public:
     float Top = 6;
     float Bottom = -9;
     int Respawns = 0;
@@ -31,7 +31,7 @@ public:
 
 /// A sensor that bursts its particles whenever something enters it.
 class BurstOnEnter : public platform::Component {
-public:
+  public:
     platform::Ref<platform::ParticleSystem> Burst;
     int Entries = 0;
 
@@ -46,7 +46,7 @@ public:
 
 /// Moved by code every frame, back and forth along x.
 class Drifter : public platform::Component {
-public:
+  public:
     float Amplitude = 2;
     float Speed = 1.5f;
 
@@ -60,13 +60,13 @@ public:
         v("_centerX", centerX_);
     }
 
-private:
+  private:
     float centerX_ = 0;
 };
 
 /// Lights up in a flash colour on every contact and fades back.
 class FlashOnTouch : public platform::Component {
-public:
+  public:
     platform::Color FlashColor{1, 0.9f, 0.2f, 1};
     float FadeSeconds = 0.5f;
     int Touches = 0;
@@ -82,14 +82,14 @@ public:
         v("Touches", Touches);
     }
 
-private:
+  private:
     platform::Color rest_;
     float flash_ = 0;
 };
 
 /// A button's target: plays a sound and counts the clicks on a label.
 class SoundButton : public platform::Component {
-public:
+  public:
     platform::Ref<platform::AudioSource> Source;
     platform::Ref<platform::Text> Label;
     int Clicks = 0;
@@ -110,7 +110,7 @@ public:
 
 /// Runs an image's fill from empty to full again and again, with the percentage on a label.
 class FillCycler : public platform::Component {
-public:
+  public:
     platform::Ref<platform::Image> Fill;
     platform::Ref<platform::Text> Label;
     float Period = 3;

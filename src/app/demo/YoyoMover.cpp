@@ -1,7 +1,7 @@
 #include "app/demo/YoyoMover.h"
 
-#include "platform/SceneObject.h"
-#include "platform/Tween.h"
+#include "platform/core/SceneObject.h"
+#include "platform/tween/Tween.h"
 
 namespace demo {
 
@@ -9,7 +9,8 @@ MUMBO_COMPONENT(YoyoMover);
 
 void YoyoMover::Start() {
     platform::Transform& t = transform();
-    platform::tween::LocalMoveX(t, t.localPosition.x + Distance, Duration).SetLoops(-1, platform::LoopType::Yoyo);
+    platform::tween::LocalMoveX(t, t.localPosition.x + Distance, Duration)
+        .SetLoops(-1, platform::LoopType::Yoyo);
 }
 
 }  // namespace demo

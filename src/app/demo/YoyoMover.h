@@ -1,11 +1,11 @@
 #pragma once
 // Swings its object along x and back, for ever, with an endless yoyo tween: the demo of a moving object.
-#include "platform/ComponentRegistry.h"
+#include "platform/core/ComponentRegistry.h"
 
 namespace demo {
 
 class YoyoMover : public platform::Component {
-public:
+  public:
     float Distance = 2;     // world units to the far end
     float Duration = 0.5f;  // seconds one way
 

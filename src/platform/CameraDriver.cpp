@@ -1,7 +1,0 @@
-#include "platform/CameraDriver.h"
-
-namespace platform {
-
-MUMBO_COMPONENT(CameraDriver);
-
-}  // namespace platform

@@ -1,0 +1,287 @@
+#include "platform/audio/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <map>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+
+namespace platform {
+
+/// Where voices are heard. This base is the silent stand-in: headless runs and runs without a device
+/// keep every voice all the same, so behaviour never depends on whether sound comes out.
+class AudioOutput {
+  public:
+    virtual ~AudioOutput() = default;
+    virtual bool hasDevice() const { return false; }
+    virtual int Sounding() const { return 0; }
+    virtual void Start(const AudioVoice&) {}
+    virtual void SetGain(const AudioVoice&) {}
+    /// Cut the voice short.
+    virtual void Halt(const AudioVoice&) {}
+    /// The voice has reached its end; the device may still be playing its last few milliseconds.
+    virtual void Release(const AudioVoice&) {}
+};
+
+MUMBO_SYSTEM(AudioSystem, 40);
+
+namespace {
+
+constexpr int kDeviceRate = AudioClip::kSampleRate;
+constexpr int kDeviceChannels = 2;
+constexpr int kDeviceBufferFrames = 1024;
+constexpr double kTimeEpsilon = 1e-7;  // sums of frame times: 30 frames of 1/60 s reach 0.5 s
+
+// The mixer library has one device a process; a second windowed world plays silently.
+bool gDeviceInUse = false;
+
+/// The device through SDL_mixer: every voice on a channel of its own, clips converted once to the
+/// device's format and kept as chunks.
+class MixerOutput final : public AudioOutput {
+  public:
+    MixerOutput() {
+        gDeviceInUse = true;
+        Mix_AllocateChannels(AudioSystem::kChannels);
+        channelVoice_.assign(AudioSystem::kChannels, 0);
+    }
+    ~MixerOutput() override {
+        Mix_HaltChannel(-1);
+        for (auto& [pcm, chunk] : chunks_)
+            if (chunk.chunk) Mix_FreeChunk(chunk.chunk);
+        chunks_.clear();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        gDeviceInUse = false;
+    }
+
+    bool hasDevice() const override { return true; }
+    int Sounding() const override { return Mix_Playing(-1); }
+
+    void Start(const AudioVoice& voice) override {
+        Mix_Chunk* chunk = ChunkFor(voice.clip);
+        if (!chunk) return;
+        // Out of channels: the voice is kept but not heard, like a real mixer dropping the quietest.
+        const int channel = Mix_PlayChannel(-1, chunk, voice.loop ? -1 : 0);
+        if (channel < 0 || channel >= static_cast<int>(channelVoice_.size())) return;
+        channelVoice_[static_cast<size_t>(channel)] = voice.id;
+        Mix_Volume(channel, Level(voice.gain));
+    }
+    void SetGain(const AudioVoice& voice) override {
+        if (const int channel = ChannelOf(voice.id); channel >= 0) Mix_Volume(channel, Level(voice.gain));
+    }
+    void Halt(const AudioVoice& voice) override {
+        const int channel = ChannelOf(voice.id);
+        if (channel < 0) return;
+        Mix_HaltChannel(channel);
+        channelVoice_[static_cast<size_t>(channel)] = 0;
+    }
+    void Release(const AudioVoice& voice) override {
+        if (const int channel = ChannelOf(voice.id); channel >= 0)
+            channelVoice_[static_cast<size_t>(channel)] = 0;
+    }
+
+  private:
+    struct Chunk {
+        AudioClip clip;  // keeps the samples alive as long as the chunk
+        std::vector<Uint8> bytes;
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    static int Level(float gain) {
+        return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    }
+
+    // A channel may have been handed to a newer voice once the device finished an older one early:
+    // only the channel that still belongs to this voice is touched.
+    int ChannelOf(long long id) const {
+        for (size_t c = 0; c < channelVoice_.size(); ++c)
+            if (channelVoice_[c] == id) return static_cast<int>(c);
+        return -1;
+    }
+
+    Mix_Chunk* ChunkFor(const AudioClip& clip) {
+        const Pcm& pcm = clip.pcm();
+        auto [it, made] = chunks_.try_emplace(&pcm);
+        if (made) Convert(clip, it->second);
+        return it->second.chunk;
+    }
+
+    void Convert(const AudioClip& clip, Chunk& out) const {
+        const Pcm& pcm = clip.pcm();
+        if (pcm.samples.empty()) return;
+        SDL_AudioCVT cvt;
+        const int needed = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(pcm.channels),
+                                             pcm.sampleRate, AUDIO_S16SYS, kDeviceChannels, kDeviceRate);
+        if (needed < 0) {
+            std::cerr << "audio: cannot convert clip \"" << clip.name() << "\" for the device ("
+                      << SDL_GetError() << "); it stays silent\n";
+            return;
+        }
+        const size_t length = pcm.samples.size() * sizeof(int16_t);
+        out.bytes.resize(length * static_cast<size_t>(std::max(1, cvt.len_mult)));
+        std::memcpy(out.bytes.data(), pcm.samples.data(), length);
+        if (needed == 1) {
+            cvt.buf = out.bytes.data();
+            cvt.len = static_cast<int>(length);
+            SDL_ConvertAudio(&cvt);
+            out.bytes.resize(static_cast<size_t>(cvt.len_cvt));
+        } else {
+            out.bytes.resize(length);
+        }
+        out.clip = clip;
+        out.chunk = Mix_QuickLoad_RAW(out.bytes.data(), static_cast<Uint32>(out.bytes.size()));
+    }
+
+    std::map<const Pcm*, Chunk> chunks_;
+    std::vector<long long> channelVoice_;  // voice id a channel plays, 0 for none
+};
+
+std::string OpenDevice() {
+    if (gDeviceInUse) return "the device is already in use by another world";
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
+    // No changes allowed: SDL converts for the hardware, so chunks can always be made in this one format.
+    const int noChanges = 0;
+    if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kDeviceBufferFrames, nullptr,
+                            noChanges)) {
+        std::string why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return why;
+    }
+    return {};
+}
+
+std::unique_ptr<AudioOutput> MakeOutput(const SystemOptions& options) {
+    if (options.headless) return std::make_unique<AudioOutput>();
+    const std::string why = OpenDevice();
+    if (why.empty()) return std::make_unique<MixerOutput>();
+    std::cerr << "audio: no sound device (" << why << "); playing silently\n";
+    return std::make_unique<AudioOutput>();
+}
+
+}  // namespace
+
+AudioSystem::AudioSystem(const SystemOptions& options) {
+    AudioMixer::Main();  // a broken mixer file shows at start-up, not at the first sound
+    output_ = MakeOutput(options);
+}
+
+AudioSystem::~AudioSystem() {
+    for (AudioVoice& v : voices_) output_->Halt(v);
+    voices_.clear();
+}
+
+bool AudioSystem::hasDevice() const {
+    return output_->hasDevice();
+}
+
+int AudioSystem::channelsSounding() const {
+    return output_->Sounding();
+}
+
+AudioVoice& AudioSystem::Start(AudioSource& source, const AudioClip& clip) {
+    AudioVoice v;
+    v.id = nextId_++;
+    v.source = Ref<AudioSource>(source);
+    v.clip = clip;
+    v.startedFrame = source.gameObject().world().frameCount();
+    voices_.push_back(std::move(v));
+    return voices_.back();
+}
+
+void AudioSystem::Play(AudioSource& source, const AudioClip& clip, bool loop) {
+    for (size_t i = 0; i < voices_.size(); ++i)
+        if (!voices_[i].oneShot && voices_[i].source.Get() == &source) {
+            End(voices_[i], true);
+            voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    AudioVoice& v = Start(source, clip);
+    v.loop = loop;
+    v.gain = GainOf(v);
+    output_->Start(v);
+}
+
+void AudioSystem::PlayOneShot(AudioSource& source, const AudioClip& clip, float volumeScale) {
+    AudioVoice& v = Start(source, clip);
+    v.oneShot = true;
+    v.volumeScale = std::isnan(volumeScale) ? 0 : std::max(0.0f, volumeScale);
+    v.gain = GainOf(v);
+    output_->Start(v);
+}
+
+void AudioSystem::Stop(const AudioSource& source) {
+    std::erase_if(voices_, [&](AudioVoice& v) {
+        if (v.source.Get() != &source) return false;
+        End(v, true);
+        return true;
+    });
+}
+
+const AudioVoice* AudioSystem::OwnVoice(const AudioSource& source) const {
+    for (const AudioVoice& v : voices_)
+        if (!v.oneShot && v.source.Get() == &source) return &v;
+    return nullptr;
+}
+
+void AudioSystem::OnPhysics(World& world) {
+    const double seconds = world.time().unscaledDeltaTime;
+    const long long frame = world.frameCount();
+    std::vector<AudioVoice> kept;
+    kept.reserve(voices_.size());
+    for (AudioVoice& v : voices_) {
+        if (!StillWanted(v)) {
+            End(v, true);
+        } else if (v.startedFrame < frame && !Advance(v, seconds)) {
+            End(v, false);
+        } else {
+            if (const float gain = GainOf(v); gain != v.gain) {
+                v.gain = gain;
+                output_->SetGain(v);
+            }
+            kept.push_back(std::move(v));
+        }
+    }
+    voices_.swap(kept);
+}
+
+bool AudioSystem::Advance(AudioVoice& voice, double seconds) const {
+    voice.position += seconds;
+    const double length = voice.clip.length();
+    if (voice.loop) {
+        // Frame times add up with rounding; a position a hair short of the seam is already round again.
+        if (length > 0 && voice.position + kTimeEpsilon >= length)
+            voice.position = std::max(0.0, std::fmod(voice.position + kTimeEpsilon, length) - kTimeEpsilon);
+        return true;
+    }
+    return voice.position + kTimeEpsilon < length;
+}
+
+// A voice whose source went away, or whose own clip was swapped for another, must not play on.
+bool AudioSystem::StillWanted(const AudioVoice& voice) const {
+    const AudioSource* source = voice.source.Get();
+    if (!source || !source->isActiveAndEnabled()) return false;
+    return voice.oneShot || voice.clip == source->clip;
+}
+
+float AudioSystem::GainOf(const AudioVoice& voice) const {
+    const AudioSource* source = voice.source.Get();
+    if (!source) return 0;
+    const float volume = std::isnan(source->volume) ? 0 : std::clamp(source->volume, 0.0f, 1.0f);
+    return volume * voice.volumeScale * AudioMixer::Main().GroupGain(source->mixerGroup);
+}
+
+void AudioSystem::End(AudioVoice& voice, bool cut) {
+    if (cut)
+        output_->Halt(voice);
+    else
+        output_->Release(voice);
+}
+
+}  // namespace platform

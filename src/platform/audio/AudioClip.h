@@ -1,0 +1,61 @@
+#pragma once
+// A sound clip: a light, copyable handle to PCM synthesised from a recipe, known by name. No sound files
+// ship with the game; each clip is made from assets/sounds/NAME.json the first time it is asked for and
+// shared by every handle after that, so a scene full of sources costs one synthesis per clip.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/SoundRecipe.h"
+#include "platform/data/FieldIO.h"
+
+namespace platform {
+
+class AudioClip {
+  public:
+    /// Clips are rendered at the rate the device is opened with, so they play without resampling.
+    static constexpr int kSampleRate = 44100;
+
+    /// No clip: plays nothing.
+    AudioClip() = default;
+
+    /// The clip made from `assets/sounds/NAME.json`. A missing or broken recipe throws AssetError naming
+    /// the clip. Safe to call from a loading thread; the recipe is synthesised once per process.
+    static AudioClip Load(const std::string& name);
+    /// Makes the clip ready ahead of time (the scene loader calls this while a scene is prepared), so the
+    /// first Play does not stall a frame. Throws like Load.
+    static void Warm(const std::string& name);
+    /// A clip made in code from a recipe object, known by `name` from then on (Load finds it), replacing
+    /// any clip of that name. Throws AssetError on a broken recipe.
+    static AudioClip FromRecipe(const std::string& name, const nlohmann::json& recipe);
+    /// Forgets every clip made so far; handles already given out keep working. For tests and tools.
+    static void ForgetAll();
+
+    bool valid() const { return data_ != nullptr; }
+    explicit operator bool() const { return valid(); }
+    /// The name, or an empty text for no clip.
+    const std::string& name() const;
+    /// Length in seconds; 0 for no clip.
+    double length() const;
+    /// The samples; empty for no clip.
+    const Pcm& pcm() const;
+
+    /// The same clip: both handles share one synthesised sound (or both are no clip).
+    bool operator==(const AudioClip& other) const { return data_ == other.data_; }
+
+    struct Data;
+
+  private:
+    explicit AudioClip(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+    std::shared_ptr<const Data> data_;
+};
+
+/// A clip field names the clip, or is null for none.
+template <>
+struct FieldCodec<AudioClip> {
+    static void Read(const nlohmann::json& j, AudioClip& v, JsonFieldReader& r);
+    static nlohmann::json Write(const AudioClip& v, JsonFieldWriter&);
+};
+
+}  // namespace platform

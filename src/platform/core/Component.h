@@ -1,0 +1,99 @@
+#pragma once
+// The base of every behaviour attached to a scene object, with its moments as virtual functions.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <typeindex>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+namespace platform {
+
+class SceneObject;
+class Transform;
+class World;
+struct ComponentType;
+
+/// Identifies a member function for cancelling delayed calls by member.
+struct MemberKey {
+    std::type_index type = typeid(void);
+    unsigned char bytes[32] = {};
+    size_t size = 0;
+    bool operator==(const MemberKey& o) const {
+        return type == o.type && size == o.size && std::memcmp(bytes, o.bytes, size) == 0;
+    }
+    template <class M>
+    static MemberKey Of(M member) {
+        static_assert(sizeof(M) <= sizeof(bytes));
+        MemberKey k;
+        k.type = typeid(M);
+        k.size = sizeof(M);
+        std::memcpy(k.bytes, &member, sizeof(M));
+        return k;
+    }
+};
+
+class Component : public Lifetime {
+  public:
+    Component() = default;
+    virtual ~Component() = default;
+
+    // Moments, in the order they can first happen.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnTriggerEnter2D(SceneObject& /*other*/) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    SceneObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    /// Name of the component's class as scene files and the state dump know it.
+    std::string TypeName() const;
+    const ComponentType* type() const { return type_; }
+
+    // Delayed calls by member. Every call stands alone: none is merged with or replaces another.
+    template <class C>
+    void Invoke(void (C::*member)(), double delaySeconds) {
+        C* self = static_cast<C*>(this);
+        ScheduleInvoke(MemberKey::Of(member), delaySeconds, [self, member] { (self->*member)(); });
+    }
+    /// Drops every pending delayed call of this member on this component.
+    template <class C>
+    void CancelInvoke(void (C::*member)()) {
+        CancelInvokeKey(MemberKey::Of(member));
+    }
+    void CancelInvoke();
+    template <class C>
+    bool IsInvoking(void (C::*member)()) const {
+        return IsInvokingKey(MemberKey::Of(member));
+    }
+
+    // Routines.
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+
+  private:
+    friend class SceneObject;
+    friend class World;
+    void ScheduleInvoke(MemberKey key, double delay, std::function<void()> call);
+    void CancelInvokeKey(const MemberKey& key);
+    bool IsInvokingKey(const MemberKey& key) const;
+
+    SceneObject* owner_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool onEnabled_ = false;  // OnEnable delivered and OnDisable not since
+    bool started_ = false;
+    bool queuedForStart_ = false;
+    long long creationSerial_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#pragma once
+// Component classes known by name, so scene files can make them and the state dump can name them.
+// Each game component registers once in its source file:
+//     MUMBO_COMPONENT(MainBall);
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/FieldIO.h"
+
+namespace platform {
+
+/// Public methods that scene files may bind to buttons and animation events, by name. A component lists
+/// them once:  template <class V> static void Methods(V& v) { v("ShowRestart", &GuiHandler::ShowRestart); }
+/// A method takes no argument or one int, float, bool or text argument, given in the scene file.
+using BoundMethod = std::function<void(Component&, const nlohmann::json& argument)>;
+
+class MethodTable {
+  public:
+    template <class C>
+    void operator()(const char* name, void (C::*m)()) {
+        methods[name] = [m](Component& c, const nlohmann::json&) { (static_cast<C&>(c).*m)(); };
+    }
+    template <class C, class A>
+    void operator()(const char* name, void (C::*m)(A)) {
+        using Arg = std::decay_t<A>;
+        methods[name] = [m](Component& c, const nlohmann::json& a) { (static_cast<C&>(c).*m)(a.get<Arg>()); };
+    }
+    std::map<std::string, BoundMethod> methods;
+};
+
+struct ComponentType {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> make;
+    std::function<void(Component&, JsonFieldReader&)> load;
+    std::function<void(Component&, JsonFieldWriter&)> dump;
+    std::map<std::string, BoundMethod> methods;
+    /// A bound method by name, or nullptr.
+    const BoundMethod* FindMethod(const std::string& method) const {
+        const auto it = methods.find(method);
+        return it == methods.end() ? nullptr : &it->second;
+    }
+};
+
+class ComponentRegistry {
+  public:
+    static const ComponentType* Find(const std::string& name);
+    static const ComponentType* Find(std::type_index type);
+
+    template <class T>
+    static bool Register(const std::string& name) {
+        ComponentType t;
+        t.name = name;
+        t.type = typeid(T);
+        t.make = [] { return std::make_unique<T>(); };
+        t.load = [](Component& c, JsonFieldReader& r) { VisitFields(static_cast<T&>(c), r); };
+        t.dump = [](Component& c, JsonFieldWriter& w) { VisitFields(static_cast<T&>(c), w); };
+        MethodTable table;
+        if constexpr (requires { T::Methods(table); }) T::Methods(table);
+        t.methods = std::move(table.methods);
+        Add(std::move(t));
+        return true;
+    }
+
+  private:
+    template <class T, class V>
+    static void VisitFields(T& c, V& v) {
+        if constexpr (requires { c.Fields(v); }) c.Fields(v);
+    }
+    static void Add(ComponentType t);
+};
+
+}  // namespace platform
+
+#define MUMBO_COMPONENT(Type)                                    \
+    [[maybe_unused]] static const bool mumbo_registered_##Type = \
+        ::platform::ComponentRegistry::Register<Type>(#Type)

@@ -1,0 +1,72 @@
+#pragma once
+// Small value types shared by the whole engine: vectors, colours and a few helpers.
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+struct Vector2 {
+    float x = 0, y = 0;
+    constexpr Vector2() = default;
+    constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
+    constexpr Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
+    constexpr Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
+    constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
+    constexpr bool operator==(const Vector2&) const = default;
+    float Length() const { return std::sqrt(x * x + y * y); }
+};
+
+struct Vector3 {
+    float x = 0, y = 0, z = 0;
+    constexpr Vector3() = default;
+    constexpr Vector3(float x_, float y_, float z_ = 0) : x(x_), y(y_), z(z_) {}
+    constexpr Vector3(Vector2 v) : x(v.x), y(v.y), z(0) {}
+    constexpr Vector3 operator+(Vector3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr Vector3 operator-(Vector3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vector3 operator-() const { return {-x, -y, -z}; }
+    constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
+    Vector3& operator+=(Vector3 o) { return *this = *this + o; }
+    Vector3& operator-=(Vector3 o) { return *this = *this - o; }
+    constexpr bool operator==(const Vector3&) const = default;
+    constexpr Vector2 xy() const { return {x, y}; }
+    float Length() const { return std::sqrt(x * x + y * y + z * z); }
+    static constexpr Vector3 One() { return {1, 1, 1}; }
+    static constexpr Vector3 Uniform(float s) { return {s, s, s}; }
+    /// Component-wise product.
+    static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static float Distance(Vector3 a, Vector3 b) { return (a - b).Length(); }
+    /// Linear interpolation with the factor held within 0..1.
+    static Vector3 Lerp(Vector3 a, Vector3 b, float t) {
+        t = std::clamp(t, 0.0f, 1.0f);
+        return a + (b - a) * t;
+    }
+};
+
+/// Red, green, blue, alpha, each in 0..1.
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    constexpr bool operator==(const Color&) const = default;
+    static Color Lerp(Color x, Color y, float t) {
+        t = std::clamp(t, 0.0f, 1.0f);
+        return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+    }
+};
+
+namespace math {
+inline float Clamp(float v, float lo, float hi) {
+    return std::max(lo, std::min(hi, v));
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
+inline constexpr float kDeg2Rad = 3.14159265358979f / 180.0f;
+}  // namespace math
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#pragma once
+// Timed routines as C++20 coroutines:
+//     Routine Hit_Delay() { co_await WaitForSeconds(1); DoIt(); }
+// A routine runs at once up to its first wait, belongs to the component that started it, and dies
+// with it. A routine may await another routine; the caller goes on when the callee finishes.
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <utility>
+
+namespace platform {
+
+class World;
+
+namespace detail {
+/// One running routine as the scheduler sees it: the innermost frame to resume and what it waits for.
+struct RoutineTask {
+    enum class Wait { None, NextFrame, Scaled, Realtime, Done };
+    std::coroutine_handle<> leaf;
+    Wait wait = Wait::None;
+    double wakeAt = 0;
+    long long readyFrame = 0;
+    bool cancelled = false;
+};
+}  // namespace detail
+
+class [[nodiscard]] Routine {
+  public:
+    struct promise_type {
+        std::shared_ptr<detail::RoutineTask> task;
+        std::coroutine_handle<> caller;  // set when awaited by another routine
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+                auto& p = h.promise();
+                if (p.caller) {
+                    p.task->leaf = p.caller;
+                    return p.caller;
+                }
+                p.task->wait = detail::RoutineTask::Wait::Done;
+                return std::noop_coroutine();
+            }
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            Destroy();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    ~Routine() { Destroy(); }
+
+    // Awaiting a routine from another: run it as a nested step of the caller's task.
+    bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+    template <class P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> caller) noexcept {
+        auto& p = handle_.promise();
+        p.task = caller.promise().task;
+        p.caller = caller;
+        p.task->leaf = handle_;
+        p.task->wait = detail::RoutineTask::Wait::None;
+        return handle_;
+    }
+    void await_resume() const noexcept {}
+
+    Handle Release() { return std::exchange(handle_, {}); }
+
+  private:
+    explicit Routine(Handle h) : handle_(h) {}
+    void Destroy() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+    Handle handle_;
+};
+
+namespace detail {
+struct WaitAwaiter {
+    RoutineTask::Wait kind;
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept;
+    void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+/// Resume on the next frame, after every Update.
+inline detail::WaitAwaiter NextFrame() {
+    return {detail::RoutineTask::Wait::NextFrame, 0};
+}
+/// Resume once this many seconds of scaled time have passed (stands still at time scale 0).
+inline detail::WaitAwaiter WaitForSeconds(double s) {
+    return {detail::RoutineTask::Wait::Scaled, s};
+}
+/// Resume once this many real seconds have passed, whatever the time scale.
+inline detail::WaitAwaiter WaitForSecondsRealtime(double s) {
+    return {detail::RoutineTask::Wait::Realtime, s};
+}
+
+}  // namespace platform

@@ -1,0 +1,422 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+World* gCurrent = nullptr;
+// Time stamps are sums of frame deltas; allow for rounding so 30 frames of 1/60 s reach 0.5 s.
+constexpr double kTimeEpsilon = 1e-7;
+}  // namespace
+
+struct World::PendingCall {
+    Ref<Component> owner;
+    MemberKey key;
+    std::function<void()> call;
+    double due = 0;
+    long long serial = 0;
+    long long madeFrame = 0;
+    bool finished = false;
+};
+
+struct World::RunningRoutine {
+    Ref<Component> owner;
+    std::shared_ptr<detail::RoutineTask> task;
+    Routine::Handle top;
+    ~RunningRoutine() {
+        if (top) top.destroy();
+    }
+};
+
+World::World() : previous_(gCurrent) {
+    gCurrent = this;
+}
+
+World::~World() {
+    Clear();
+    systems_.clear();
+    gCurrent = previous_;
+}
+
+World& World::Current() {
+    if (!gCurrent) throw std::logic_error("no world is running");
+    return *gCurrent;
+}
+
+bool World::HasCurrent() {
+    return gCurrent != nullptr;
+}
+
+// ---- The frame ----------------------------------------------------------------------------------
+
+void World::RunFrame(double unscaledDelta) {
+    // Put the outer world back however the frame ends, also when a moment throws.
+    struct CurrentScope {
+        World* outer;
+        ~CurrentScope() { gCurrent = outer; }
+    } scope{gCurrent};
+    gCurrent = this;
+    input_.BeginFrame();
+    time_.frameCount++;
+    time_.unscaledDeltaTime = std::clamp(unscaledDelta, 0.0, Time::kMaxDelta);
+    time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += time_.unscaledDeltaTime;
+
+    RunStarts();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysics(*this);
+    RunUpdates();
+    RunRoutines();
+    RunDelayedCalls();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnTweens(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnDraw(*this);
+    EndOfFrame();
+    input_.EndFrame();
+}
+
+void World::RunStarts() {
+    // Only what was waiting when this step began: objects made now start on the next frame.
+    std::vector<Ref<Component>> batch;
+    batch.swap(startQueue_);
+    std::sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+        const long long sa = a ? a->creationSerial_ : -1, sb = b ? b->creationSerial_ : -1;
+        return sa < sb;
+    });
+    for (auto& ref : batch) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        c->queuedForStart_ = false;
+        if (c->started_ || !c->isActiveAndEnabled()) continue;  // queued again at its next enabling
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void World::RunUpdates() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->IsAlive() && c->started_ && c->isActiveAndEnabled()) c->Update();
+    }
+}
+
+void World::RunRoutines() {
+    using Wait = detail::RoutineTask::Wait;
+    const size_t count = routines_.size();
+    auto resumeWhere = [&](auto due) {
+        for (size_t i = 0; i < count && i < routines_.size(); ++i) {
+            RunningRoutine& r = *routines_[i];
+            detail::RoutineTask& t = *r.task;
+            if (t.cancelled || t.wait == Wait::Done || !r.owner || t.readyFrame > time_.frameCount) continue;
+            if (!due(t)) continue;
+            t.wait = Wait::None;
+            t.leaf.resume();
+        }
+    };
+    resumeWhere([](const detail::RoutineTask& t) { return t.wait == Wait::NextFrame; });
+    resumeWhere([this](const detail::RoutineTask& t) {
+        return (t.wait == Wait::Scaled && time_.time + kTimeEpsilon >= t.wakeAt) ||
+               (t.wait == Wait::Realtime && time_.unscaledTime + kTimeEpsilon >= t.wakeAt);
+    });
+    std::erase_if(routines_, [](const std::unique_ptr<RunningRoutine>& r) {
+        return r->task->cancelled || r->task->wait == Wait::Done || !r->owner;
+    });
+}
+
+void World::RunDelayedCalls() {
+    std::vector<PendingCall*> due;
+    for (auto& c : calls_)
+        if (!c->finished && c->madeFrame < time_.frameCount && time_.time + kTimeEpsilon >= c->due)
+            due.push_back(c.get());
+    std::stable_sort(due.begin(), due.end(), [](const PendingCall* a, const PendingCall* b) {
+        return a->due != b->due ? a->due < b->due : a->serial < b->serial;
+    });
+    for (PendingCall* c : due) {
+        if (c->finished || !c->owner) continue;  // cancelled by an earlier call in this step
+        c->finished = true;
+        c->call();
+    }
+    std::erase_if(calls_, [](const std::unique_ptr<PendingCall>& c) { return c->finished || !c->owner; });
+}
+
+void World::EndOfFrame() {
+    if (anyPendingDestroy_) {
+        anyPendingDestroy_ = false;
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            SceneObject& o = *objects_[i];
+            if (o.IsAlive() && o.destroyPending_) DestroyNow(o);
+        }
+    }
+    if (scenes_.pendingLoad) {
+        const SceneEntry entry = *scenes_.pendingLoad;
+        scenes_.pendingLoad.reset();
+        if (!scenes_.source) throw std::logic_error("no scene source installed");
+        auto prepared = scenes_.source(entry);
+        while (prepared->Step() < 1.0f) {
+        }
+        SwitchScene(*prepared);
+    } else if (scenes_.background) {
+        auto& bg = *scenes_.background;
+        if (bg.stepProgress < 1.0f) {
+            try {
+                bg.stepProgress = bg.prepared->Step();
+            } catch (...) {
+                scenes_.background.reset();  // a broken scene is reported once, not every frame
+                throw;
+            }
+        }
+        bg.op->progress = 0.9f * bg.stepProgress;
+        if (bg.stepProgress >= 1.0f && bg.op->allowSceneActivation) {
+            auto keep = std::move(scenes_.background);
+            SwitchScene(*keep->prepared);
+            keep->op->progress = 1.0f;
+            keep->op->isDone = true;
+        }
+    }
+    Compact();
+}
+
+void World::SwitchScene(PreparedScene& prepared) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject& o = *objects_[i];
+        if (o.IsAlive() && !o.transform.parent_ && !o.surviveLoads_) DestroyNow(o);
+    }
+    Compact();
+    for (auto& s : systems_) s->OnSceneUnloaded(*this);
+    scenes_.active = prepared.entry();
+    prepared.Build(*this);
+}
+
+void World::Compact() {
+    std::erase_if(components_, [](Component* c) { return !c->IsAlive(); });
+    std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });
+    std::erase_if(routines_, [](const std::unique_ptr<RunningRoutine>& r) { return !r->owner; });
+    std::erase_if(calls_, [](const std::unique_ptr<PendingCall>& c) { return !c->owner; });
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->IsAlive(); });
+    graveyard_.clear();
+    componentGraveyard_.clear();
+}
+
+void World::Clear() {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject& o = *objects_[i];
+        if (o.IsAlive() && !o.transform.parent_) DestroyNow(o);
+    }
+    scenes_.background.reset();
+    scenes_.pendingLoad.reset();
+    Compact();
+}
+
+// ---- Objects and components ---------------------------------------------------------------------
+
+SceneObject& World::CreateObject(const std::string& name, Transform* parent) {
+    objects_.push_back(std::make_unique<SceneObject>(*this, name));
+    SceneObject& o = *objects_.back();
+    if (parent) {
+        o.transform.parent_ = parent;
+        parent->children_.push_back(&o.transform);
+    }
+    return o;
+}
+
+void World::BeginBuilding(SceneObject& object) {
+    object.building_ = true;
+}
+
+void World::FinishBuilding(SceneObject& root) {
+    std::vector<SceneObject*> order;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+        order.push_back(&o);
+        for (Transform* k : o.transform.children_) collect(k->gameObject());
+    };
+    collect(root);
+    for (SceneObject* o : order) o->building_ = false;
+    // Creation moments for the whole tree, in hierarchy order, once every field is in place.
+    for (SceneObject* o : order) {
+        if (!o->IsAlive() || !o->activeInHierarchy()) continue;
+        std::vector<Component*> list;
+        for (auto& c : o->components_) list.push_back(c.get());
+        for (Component* c : list)
+            if (c->IsAlive() && o->activeInHierarchy()) Activate(*c);
+    }
+}
+
+void World::RegisterComponent(Component& c) {
+    c.creationSerial_ = nextSerial_++;
+    components_.push_back(&c);
+}
+
+void World::Activate(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (!c.IsAlive() || !c.enabled_ || c.onEnabled_ || !c.gameObject().activeInHierarchy()) return;
+    c.onEnabled_ = true;
+    c.OnEnable();
+    if (c.IsAlive() && !c.started_ && !c.queuedForStart_) {
+        c.queuedForStart_ = true;
+        startQueue_.emplace_back(&c);
+    }
+}
+
+void World::Deactivate(Component& c) {
+    StopRoutines(c);
+    if (!c.onEnabled_) return;
+    c.onEnabled_ = false;
+    c.OnDisable();
+}
+
+void World::Destroy(SceneObject& object) {
+    if (!object.IsAlive()) return;
+    object.destroyPending_ = true;
+    anyPendingDestroy_ = true;
+}
+
+void World::Destroy(Component& component) {
+    // A lone component goes at once but keeps its memory until the frame ends, like an object.
+    DestroyImmediate(component);
+}
+
+void World::DestroyImmediate(SceneObject& object) {
+    if (object.IsAlive()) DestroyNow(object);
+}
+
+void World::DestroyImmediate(Component& component) {
+    if (component.IsAlive()) DestroyComponentNow(component);
+}
+
+void World::DestroyComponentNow(Component& c) {
+    if (c.onEnabled_) {
+        c.onEnabled_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) c.OnDestroy();
+    c.MarkGone();
+    StopRoutines(c);
+    CancelScheduled(c, nullptr);
+    auto& list = c.owner_->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == &c) {
+            componentGraveyard_.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
+}
+
+void World::DestroyNow(SceneObject& object) {
+    // Children first, so that a parent's OnDestroy still finds nothing half-alive below it.
+    const auto kids = object.transform.children_;
+    for (Transform* k : kids)
+        if (k->owner_->IsAlive()) DestroyNow(*k->owner_);
+    for (auto& s : systems_) s->OnObjectDestroyed(object);
+    for (auto& c : object.components_) {
+        if (!c->IsAlive()) continue;
+        if (c->onEnabled_) {
+            c->onEnabled_ = false;
+            c->OnDisable();
+        }
+    }
+    for (auto& c : object.components_)
+        if (c->IsAlive() && c->awoken_) c->OnDestroy();
+    for (auto& c : object.components_) c->MarkGone();
+    object.MarkGone();
+    if (object.transform.parent_) std::erase(object.transform.parent_->children_, &object.transform);
+    object.transform.parent_ = nullptr;
+    for (Transform* k : object.transform.children_) k->parent_ = nullptr;
+    object.transform.children_.clear();
+}
+
+void World::DontDestroyOnLoad(SceneObject& object) {
+    object.transform.root().owner_->surviveLoads_ = true;
+}
+
+std::vector<SceneObject*> World::Roots() const {
+    std::vector<SceneObject*> out;
+    for (const auto& o : objects_)
+        if (o->IsAlive() && !o->transform.parent_) out.push_back(o.get());
+    return out;
+}
+
+std::vector<SceneObject*> World::AllObjectsInHierarchyOrder() const {
+    std::vector<SceneObject*> out;
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        out.push_back(&o);
+        for (Transform* k : o.transform.children_) walk(*k->owner_);
+    };
+    for (SceneObject* r : Roots()) walk(*r);
+    return out;
+}
+
+SceneObject* World::FindByPath(const std::string& path) const {
+    const auto slash = path.find('/');
+    const std::string head = path.substr(0, slash);
+    for (SceneObject* r : Roots()) {
+        if (r->name != head) continue;
+        if (slash == std::string::npos) return r;
+        if (Transform* t = r->transform.Find(path.substr(slash + 1))) return t->owner_;
+    }
+    return nullptr;
+}
+
+void World::AddSystem(std::shared_ptr<WorldSystem> system) {
+    systems_.push_back(std::move(system));
+}
+
+// ---- Delayed calls and routines -----------------------------------------------------------------
+
+void World::Schedule(Component& owner, MemberKey key, double delay, std::function<void()> call) {
+    auto c = std::make_unique<PendingCall>();
+    c->owner = Ref<Component>(&owner);
+    c->key = key;
+    c->call = std::move(call);
+    c->due = time_.time + std::max(0.0, delay);
+    c->serial = nextCallSerial_++;
+    c->madeFrame = time_.frameCount;
+    calls_.push_back(std::move(c));
+}
+
+void World::CancelScheduled(const Component& owner, const MemberKey* key) {
+    for (auto& c : calls_)
+        if (c->owner.Get() == &owner && (!key || c->key == *key)) c->finished = true;
+}
+
+bool World::IsScheduled(const Component& owner, const MemberKey& key) const {
+    for (const auto& c : calls_)
+        if (!c->finished && c->owner.Get() == &owner && c->key == key) return true;
+    return false;
+}
+
+void World::StartRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return;
+    auto r = std::make_unique<RunningRoutine>();
+    r->owner = Ref<Component>(&owner);
+    r->task = std::make_shared<detail::RoutineTask>();
+    r->task->leaf = h;
+    r->top = h;
+    h.promise().task = r->task;
+    auto task = r->task;
+    routines_.push_back(std::move(r));
+    task->leaf.resume();  // runs up to its first wait
+}
+
+void World::StopRoutines(const Component& owner) {
+    // Marked only: a routine may be stopping itself, and its frame must not vanish under it.
+    for (auto& r : routines_)
+        if (r->owner.Get() == &owner || !r->owner) r->task->cancelled = true;
+}
+
+void World::Enqueue(detail::RoutineTask& task, detail::RoutineTask::Wait kind, double seconds) {
+    task.wait = kind;
+    task.readyFrame = time_.frameCount + 1;
+    task.wakeAt = (kind == detail::RoutineTask::Wait::Realtime ? time_.unscaledTime : time_.time) + seconds;
+}
+
+void detail::WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
+    auto& task = *h.promise().task;
+    task.leaf = h;
+    World::Current().Enqueue(task, kind, seconds);
+}
+
+}  // namespace platform

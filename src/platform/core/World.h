@@ -1,0 +1,173 @@
+#pragma once
+// The world: every live scene object, the frame loop in its fixed order, time, destruction and
+// scene switching. One world is current at a time; the runners and the tests own it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Input.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+
+/// A facility that takes part in the frame at fixed phases (physics, tweens, drawing, interface).
+class WorldSystem {
+  public:
+    virtual ~WorldSystem() = default;
+    /// Step 4: physics on scaled time.
+    virtual void OnPhysics(World&) {}
+    /// Step 8: tweens, then their callbacks.
+    virtual void OnTweens(World&) {}
+    /// Step 9: drawing.
+    virtual void OnDraw(World&) {}
+    /// An object is about to go (either kind of destruction, or a scene unload).
+    virtual void OnObjectDestroyed(SceneObject&) {}
+    /// The old scene has been unloaded and before the new one is built.
+    virtual void OnSceneUnloaded(World&) {}
+};
+
+class World {
+  public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The current world. Game code reaches the engine through it (and through the small static facades).
+    static World& Current();
+    static bool HasCurrent();
+
+    /// Runs one frame: input (already fed), time, starts, physics, updates, routines, delayed calls,
+    /// tweens, drawing, end of frame. `unscaledDelta` is measured by the runner and capped at 1/3 s.
+    void RunFrame(double unscaledDelta);
+
+    // Objects.
+    SceneObject& CreateObject(const std::string& name, Transform* parent = nullptr);
+    /// Destroyed at the end of this frame: until then it is still present with its position.
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+    /// Gone now: moments delivered, handles gone, lookups no longer find it.
+    void DestroyImmediate(SceneObject& object);
+    void DestroyImmediate(Component& component);
+    /// Kept through scene loads (a root object and its subtree).
+    void DontDestroyOnLoad(SceneObject& object);
+
+    /// Roots in creation order.
+    std::vector<SceneObject*> Roots() const;
+    /// Every live object, parents before children, in hierarchy order.
+    std::vector<SceneObject*> AllObjectsInHierarchyOrder() const;
+    SceneObject* FindByPath(const std::string& path) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+
+    /// The loader creates a tree inactive-to-moments, fills its fields, then calls this to deliver
+    /// creation and enabling moments to the whole tree at once.
+    void BeginBuilding(SceneObject& object);
+    void FinishBuilding(SceneObject& root);
+
+    // Facilities.
+    void AddSystem(std::shared_ptr<WorldSystem> system);
+    template <class S>
+    S* FindSystem() const;
+
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    InputState& input() { return input_; }
+    SceneManagerState& scenes() { return scenes_; }
+    long long frameCount() const { return time_.frameCount; }
+
+    /// Unloads everything (also objects surviving loads) and frees it; used by tests and at quit.
+    void Clear();
+
+    // Used by components and routines.
+    void Schedule(Component& owner, MemberKey key, double delay, std::function<void()> call);
+    void CancelScheduled(const Component& owner, const MemberKey* key);
+    bool IsScheduled(const Component& owner, const MemberKey& key) const;
+    void StartRoutine(Component& owner, Routine routine);
+    void StopRoutines(const Component& owner);
+    void Enqueue(detail::RoutineTask& task, detail::RoutineTask::Wait kind, double seconds);
+
+  private:
+    friend class SceneObject;
+    friend class Component;
+    struct PendingCall;
+    struct RunningRoutine;
+
+    void RegisterComponent(Component& c);
+    void Activate(Component& c);
+    void Deactivate(Component& c);
+    void RunStarts();
+    void RunUpdates();
+    void RunRoutines();
+    void RunDelayedCalls();
+    void EndOfFrame();
+    void DestroyNow(SceneObject& object);
+    void DestroyComponentNow(Component& c);
+    void Bury(SceneObject& object);
+    void Compact();
+    void SwitchScene(PreparedScene& prepared);
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // live, creation order
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    std::vector<Component*> components_;  // creation order; gone ones dropped at the end of the frame
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<std::unique_ptr<PendingCall>> calls_;
+    std::vector<std::unique_ptr<RunningRoutine>> routines_;
+    std::vector<std::shared_ptr<WorldSystem>> systems_;
+    long long nextSerial_ = 0;
+    long long nextCallSerial_ = 0;
+    bool anyPendingDestroy_ = false;
+    TimeState time_;
+    InputState input_;
+    SceneManagerState scenes_;
+    World* previous_ = nullptr;
+};
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (Component* c : components_)
+        if (c->IsAlive() && (includeInactive || c->gameObject().activeInHierarchy()))
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+        if (c->IsAlive() && (includeInactive || c->gameObject().activeInHierarchy()))
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+}
+
+template <class S>
+S* World::FindSystem() const {
+    for (const auto& s : systems_)
+        if (auto* t = dynamic_cast<S*>(s.get())) return t;
+    return nullptr;
+}
+
+// Free functions in the engine's own words, for game code.
+inline void Destroy(SceneObject& o) {
+    o.world().Destroy(o);
+}
+inline void DestroyImmediate(SceneObject& o) {
+    o.world().DestroyImmediate(o);
+}
+inline void DontDestroyOnLoad(SceneObject& o) {
+    o.world().DontDestroyOnLoad(o);
+}
+template <class T>
+T* FindObjectOfType() {
+    return World::Current().FindObjectOfType<T>();
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+// Where the designer data lives: the folder holding scenes/, templates/, sprites/, sounds/ and tuning/.
+#include <string>
+
+namespace platform {
+
+class AssetFolder {
+  public:
+    /// The environment variable MUMBO_ASSET_DIR when set, else the folder the build was made from.
+    /// No trailing slash.
+    static std::string Path();
+    /// Points the engine at another folder (tests and tools); an empty path goes back to the default.
+    static void Set(const std::string& path);
+    /// `Path() + "/" + relative`.
+    static std::string File(const std::string& relative) { return Path() + "/" + relative; }
+};
+
+}  // namespace platform

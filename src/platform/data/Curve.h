@@ -1,0 +1,37 @@
+#pragma once
+// A tuning curve: keys with tangents, evaluated by cubic Hermite between neighbouring keys and held at
+// the end keys outside them. Written in designer files as
+//     {"keys": [[time, value], [time, value, inTangent, outTangent], ...]}
+// (tangents default to the slope towards the neighbouring keys).
+#include <vector>
+
+#include "platform/data/FieldIO.h"
+
+namespace platform {
+
+struct CurveKey {
+    float time = 0;
+    float value = 0;
+    float inTangent = 0;
+    float outTangent = 0;
+};
+
+class Curve {
+  public:
+    /// The straight line through (0, 0) and (100, 100): on 0..100 the value equals the argument.
+    Curve();
+    explicit Curve(std::vector<CurveKey> keys);
+    float Evaluate(float t) const;
+    const std::vector<CurveKey>& keys() const { return keys_; }
+
+  private:
+    std::vector<CurveKey> keys_;  // sorted by time
+};
+
+template <>
+struct FieldCodec<Curve> {
+    static void Read(const nlohmann::json& j, Curve& v, JsonFieldReader& r);
+    static nlohmann::json Write(const Curve& v, JsonFieldWriter&);
+};
+
+}  // namespace platform

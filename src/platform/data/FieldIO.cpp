@@ -1,0 +1,78 @@
+#include "platform/data/FieldIO.h"
+
+#include <algorithm>
+
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+void JsonFieldReader::Fail(const std::string& message) const {
+    std::string field;
+    for (const auto& f : fieldPath_) field += (field.empty() ? "" : ".") + f;
+    throw AssetError(context_.file + ": " + context_.objectPath + ": field \"" + field + "\": " + message);
+}
+
+void JsonFieldReader::RejectUnknownKeys(const std::vector<std::string>& alsoAllowed) const {
+    if (!object_.is_object()) return;
+    for (const auto& [key, value] : object_.items()) {
+        const bool known = std::find(seen_.begin(), seen_.end(), key) != seen_.end() ||
+                           std::find(alsoAllowed.begin(), alsoAllowed.end(), key) != alsoAllowed.end();
+        if (known) continue;
+        std::string where;
+        for (const auto& f : fieldPath_) where += (where.empty() ? "" : ".") + f;
+        throw AssetError(context_.file + ": " + context_.objectPath + ": field \"" +
+                         (where.empty() ? key : where + "." + key) + "\": no such field");
+    }
+}
+
+namespace {
+float Number(const nlohmann::json& j, JsonFieldReader& r) {
+    if (!j.is_number()) r.Fail("expected a number");
+    return j.get<float>();
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+void FieldCodec<Vector2>::Read(const nlohmann::json& j, Vector2& v, JsonFieldReader& r) {
+    if (!j.is_array() || j.size() != 2) r.Fail("expected [x, y]");
+    v = {Number(j[0], r), Number(j[1], r)};
+}
+
+void FieldCodec<Vector3>::Read(const nlohmann::json& j, Vector3& v, JsonFieldReader& r) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3) r.Fail("expected [x, y] or [x, y, z]");
+    v = {Number(j[0], r), Number(j[1], r), j.size() == 3 ? Number(j[2], r) : 0.0f};
+}
+
+void FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, JsonFieldReader& r) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') r.Fail("expected \"#rrggbb\" or \"#rrggbbaa\"");
+        float parts[4] = {1, 1, 1, 1};
+        for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+            const int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+            if (hi < 0 || lo < 0) r.Fail("bad hex digit in colour");
+            parts[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
+        }
+        v = {parts[0], parts[1], parts[2], parts[3]};
+        return;
+    }
+    if (!j.is_array() || j.size() < 3 || j.size() > 4) r.Fail("expected [r, g, b] or [r, g, b, a] in 0..1");
+    float parts[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < j.size(); ++i) {
+        parts[i] = Number(j[i], r);
+        if (parts[i] < 0 || parts[i] > 1) r.Fail("colour parts lie in 0..1");
+    }
+    v = {parts[0], parts[1], parts[2], parts[3]};
+}
+
+std::string detail::PathOf(const SceneObject* o) {
+    return o->Path();
+}
+
+}  // namespace platform

@@ -1,0 +1,226 @@
+#pragma once
+// Reading and writing designer fields as JSON. A component lists its fields once:
+//     template <class V> void Fields(V& v) { v("Direction", Direction); v("_rig", _rig); }
+// and that list loads scene and template files and writes the state dump.
+// A new field type joins by specialising FieldCodec<T> with Read and Write.
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/data/AssetError.h"
+
+namespace platform {
+
+class SceneObject;
+class JsonFieldReader;
+class JsonFieldWriter;
+
+template <class T, class Enable = void>
+struct FieldCodec;
+
+/// What a reader needs beyond the JSON: where it is, for messages, and how to find objects by path.
+struct FieldContext {
+    std::string file;
+    std::string objectPath;
+    std::function<SceneObject*(const std::string&)> findObject;
+    /// Reference fields are filled once every object of the file exists.
+    std::vector<std::function<void()>>* deferred = nullptr;
+};
+
+class JsonFieldReader {
+  public:
+    JsonFieldReader(const nlohmann::json& object, FieldContext& context)
+        : object_(object), context_(context) {}
+
+    template <class T>
+    void operator()(const char* name, T& field) {
+        seen_.push_back(name);
+        const auto it = object_.find(name);
+        if (it == object_.end()) return;  // absent: the default stays
+        fieldPath_.push_back(name);
+        try {
+            FieldCodec<T>::Read(*it, field, *this);
+        } catch (const nlohmann::json::exception& e) {
+            Fail(e.what());
+        }
+        fieldPath_.pop_back();
+    }
+
+    /// Throws an AssetError naming file, object path and the field being read.
+    [[noreturn]] void Fail(const std::string& message) const;
+    /// The same for a field of this object read earlier: a check that needs several fields at once.
+    [[noreturn]] void FailAt(const char* field, const std::string& message) {
+        fieldPath_.push_back(field);
+        Fail(message);
+    }
+    /// Fails on keys in the object that the visited field list did not name (a misspelt field).
+    void RejectUnknownKeys(const std::vector<std::string>& alsoAllowed = {}) const;
+
+    FieldContext& context() { return context_; }
+    /// Reads a nested object (a struct with its own Fields) with this reader's context.
+    template <class T>
+    void ReadNested(const nlohmann::json& j, T& value) {
+        if (!j.is_object()) Fail("expected an object");
+        JsonFieldReader nested(j, context_);
+        nested.fieldPath_ = fieldPath_;
+        value.Fields(nested);
+        nested.RejectUnknownKeys();
+    }
+
+  private:
+    const nlohmann::json& object_;
+    FieldContext& context_;
+    std::vector<std::string> seen_;
+    std::vector<std::string> fieldPath_;
+};
+
+class JsonFieldWriter {
+  public:
+    template <class T>
+    void operator()(const char* name, const T& field) {
+        out[name] = FieldCodec<T>::Write(field, *this);
+    }
+    nlohmann::json out = nlohmann::json::object();
+};
+
+// ---- Codecs for the common types ----------------------------------------------------------------
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const nlohmann::json& j, T& v, JsonFieldReader& r) {
+        if (!j.is_number()) r.Fail("expected a number");
+        if constexpr (std::is_integral_v<T>) {
+            if (!j.is_number_integer()) r.Fail("expected a whole number");
+        }
+        v = j.get<T>();
+    }
+    static nlohmann::json Write(const T& v, JsonFieldWriter&) { return v; }
+};
+
+template <>
+struct FieldCodec<bool> {
+    static void Read(const nlohmann::json& j, bool& v, JsonFieldReader& r) {
+        if (!j.is_boolean()) r.Fail("expected true or false");
+        v = j.get<bool>();
+    }
+    static nlohmann::json Write(const bool& v, JsonFieldWriter&) { return v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static void Read(const nlohmann::json& j, T& v, JsonFieldReader& r) {
+        if (!j.is_number_integer()) r.Fail("expected a whole number");
+        v = static_cast<T>(j.get<int>());
+    }
+    static nlohmann::json Write(const T& v, JsonFieldWriter&) { return static_cast<int>(v); }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static void Read(const nlohmann::json& j, std::string& v, JsonFieldReader& r) {
+        if (!j.is_string()) r.Fail("expected a text");
+        v = j.get<std::string>();
+    }
+    static nlohmann::json Write(const std::string& v, JsonFieldWriter&) { return v; }
+};
+
+template <>
+struct FieldCodec<Vector2> {
+    static void Read(const nlohmann::json& j, Vector2& v, JsonFieldReader& r);
+    static nlohmann::json Write(const Vector2& v, JsonFieldWriter&) { return {v.x, v.y}; }
+};
+
+template <>
+struct FieldCodec<Vector3> {
+    static void Read(const nlohmann::json& j, Vector3& v, JsonFieldReader& r);
+    static nlohmann::json Write(const Vector3& v, JsonFieldWriter&) { return {v.x, v.y, v.z}; }
+};
+
+template <>
+struct FieldCodec<Color> {
+    /// [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+    static void Read(const nlohmann::json& j, Color& v, JsonFieldReader& r);
+    static nlohmann::json Write(const Color& v, JsonFieldWriter&) { return {v.r, v.g, v.b, v.a}; }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void Read(const nlohmann::json& j, std::vector<T>& v, JsonFieldReader& r) {
+        if (!j.is_array()) r.Fail("expected a list");
+        v.clear();
+        v.resize(j.size());  // sized once: reference fields are filled into these slots later
+        for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Read(j[i], v[i], r);
+    }
+    static nlohmann::json Write(const std::vector<T>& v, JsonFieldWriter& w) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const T& e : v) a.push_back(FieldCodec<T>::Write(e, w));
+        return a;
+    }
+};
+
+namespace detail {
+SceneObject* ResolvePath(JsonFieldReader& r, const std::string& path);
+std::string PathOf(const SceneObject* o);
+template <class T, class O>
+T* PickTarget(O& o) {
+    if constexpr (std::is_same_v<T, O>)
+        return &o;
+    else
+        return o.template GetComponent<T>();
+}
+}  // namespace detail
+
+/// A reference names its target's path in the same file, or null.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static void Read(const nlohmann::json& j, Ref<T>& v, JsonFieldReader& r) {
+        if (j.is_null()) {
+            v = nullptr;
+            return;
+        }
+        if (!j.is_string()) r.Fail("expected the path of an object, or null");
+        if (!r.context().deferred) r.Fail("references cannot be read here");
+        const std::string path = j.get<std::string>();
+        FieldContext& ctx = r.context();
+        // Copy what the message needs: the reader is gone by the time references are filled.
+        ctx.deferred->push_back([&v, path, &ctx, where = ctx.objectPath] {
+            SceneObject* o = ctx.findObject(path);
+            if (!o) throw AssetError(ctx.file + ": " + where + ": no object at path \"" + path + "\"");
+            T* target = detail::PickTarget<T>(*o);
+            if (!target)
+                throw AssetError(ctx.file + ": " + where + ": object \"" + path +
+                                 "\" lacks the referenced component");
+            v = Ref<T>(target);
+        });
+    }
+    static nlohmann::json Write(const Ref<T>& v, JsonFieldWriter&) {
+        T* t = v.Get();
+        if (!t) return nullptr;
+        if constexpr (std::is_same_v<SceneObject, T>)
+            return detail::PathOf(t);
+        else
+            return detail::PathOf(&t->gameObject());
+    }
+};
+
+/// A struct with its own Fields list reads and writes as a nested object.
+template <class T>
+    struct FieldCodec < T,
+    std::enable_if_t < std::is_class_v<T>&& requires(T t, JsonFieldReader& r) {
+    t.Fields(r);
+} >> {static void Read(const nlohmann::json& j, T& v, JsonFieldReader& r){r.ReadNested(j, v);
+}  // namespace platform
+static nlohmann::json Write(const T& v, JsonFieldWriter&) {
+    JsonFieldWriter nested;
+    const_cast<T&>(v).Fields(nested);
+    return nested.out;
+}
+}
+;
+
+}  // namespace platform

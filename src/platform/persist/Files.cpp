@@ -1,0 +1,317 @@
+#include "platform/persist/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+std::function<bool(FileStep, const std::string&)>& FaultHook() {
+    static std::function<bool(FileStep, const std::string&)> hook;
+    return hook;
+}
+
+// True when the test hook wants this step to fail; sets errno like a real I/O error would.
+bool InjectedFault(FileStep step, const std::string& path) {
+    auto& hook = FaultHook();
+    if (hook && hook(step, path)) {
+        errno = EIO;
+        return true;
+    }
+    return false;
+}
+
+std::string Reason(int error) {
+    return std::strerror(error);
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Syncs a folder so that a rename inside it survives a power cut. Some file systems cannot sync a
+// folder at all and say so with EINVAL; there is nothing more to do on those.
+bool SyncFolder(const std::string& folder, const std::string& path, std::string& error) {
+    if (InjectedFault(FileStep::SyncFolder, path)) {
+        error = "replaced " + path + " but could not sync its folder " + folder + ": " + Reason(errno);
+        return false;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error =
+            "replaced " + path + " but could not open its folder " + folder + " to sync it: " + Reason(errno);
+        return false;
+    }
+    bool ok = true;
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        error = "replaced " + path + " but could not sync its folder " + folder + ": " + Reason(errno);
+        ok = false;
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+// ---- InputFile ----
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), error_(std::move(other.error_)) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        error_ = std::move(other.error_);
+    }
+    return *this;
+}
+
+InputFile::~InputFile() {
+    Close();
+}
+
+ReadResult InputFile::ReadToEnd(std::size_t maxBytes) {
+    ReadResult result;
+    if (fd_ < 0) {
+        result.error = error_.empty() ? "file " + path_ + " is not open" : error_;
+        return result;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error_ = result.error = "cannot read " + path_ + ": " + Reason(errno);
+            return result;
+        }
+        if (got == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
+            error_ = result.error =
+                "file " + path_ + " is larger than " + std::to_string(maxBytes) + " bytes";
+            return result;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    result.ok = true;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+void InputFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+// ---- OutputFile ----
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      tempPath_(std::move(other.tempPath_)),
+      error_(std::move(other.error_)) {
+    other.tempPath_.clear();
+}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        tempPath_ = std::move(other.tempPath_);
+        error_ = std::move(other.error_);
+        other.tempPath_.clear();
+    }
+    return *this;
+}
+
+OutputFile::~OutputFile() {
+    Discard();
+}
+
+bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
+    if (!IsOpen()) return false;
+    if (InjectedFault(FileStep::Write, path_)) {
+        error_ = "cannot write " + tempPath_ + ": " + Reason(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            error_ = "cannot write " + tempPath_ + ": " + Reason(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool OutputFile::Write(std::string_view text) {
+    return Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+bool OutputFile::Close() {
+    if (fd_ < 0) {
+        if (error_.empty()) error_ = "file " + path_ + " is not open for writing";
+        return false;
+    }
+    if (!error_.empty()) {
+        Discard();
+        return false;
+    }
+    if (InjectedFault(FileStep::SyncFile, path_) || ::fsync(fd_) != 0) {
+        error_ = "cannot sync " + tempPath_ + ": " + Reason(errno);
+        Discard();
+        return false;
+    }
+    const bool injected = InjectedFault(FileStep::CloseFile, path_);
+    if (::close(std::exchange(fd_, -1)) != 0 || injected) {
+        error_ = "cannot close " + tempPath_ + ": " + Reason(injected ? EIO : errno);
+        Discard();
+        return false;
+    }
+    if (InjectedFault(FileStep::Rename, path_) || ::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        error_ = "cannot replace " + path_ + ": " + Reason(errno);
+        Discard();
+        return false;
+    }
+    tempPath_.clear();
+    return SyncFolder(FolderOf(path_), path_, error_);
+}
+
+void OutputFile::Discard() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+}
+
+// ---- Files ----
+
+bool Files::Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+InputFile Files::OpenExisting(const std::string& path) {
+    InputFile file;
+    file.path_ = path;
+    // O_NONBLOCK so that a stray pipe at this path cannot hang us before we see it is no regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        file.error_ = "cannot open " + path + ": " + Reason(errno);
+        return file;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        file.error_ = "cannot open " + path + ": not a regular file";
+        ::close(fd);
+        return file;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.fd_ = fd;
+    return file;
+}
+
+ReadResult Files::ReadAll(const std::string& path, std::size_t maxBytes) {
+    InputFile file = OpenExisting(path);
+    if (!file.IsOpen()) {
+        ReadResult result;
+        result.error = file.Error();
+        return result;
+    }
+    return file.ReadToEnd(maxBytes);
+}
+
+OutputFile Files::CreateReplacing(const std::string& path) {
+    OutputFile file;
+    file.path_ = path;
+    std::string pattern = path + ".tmp-XXXXXX";
+    if (InjectedFault(FileStep::CreateTemp, path)) {
+        file.error_ = "cannot create a temporary file beside " + path + ": " + Reason(errno);
+        return file;
+    }
+    // mkstemp creates the file with mode 0600: the data stays readable by its user only.
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        file.error_ = "cannot create a temporary file beside " + path + ": " + Reason(errno);
+        return file;
+    }
+    file.fd_ = fd;
+    file.tempPath_ = pattern;
+    return file;
+}
+
+IoStatus Files::ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+    OutputFile file = CreateReplacing(path);
+    if (file.Write(bytes) && file.Close()) return IoStatus::Ok();
+    file.Discard();
+    return IoStatus::Fail(file.Error());
+}
+
+IoStatus Files::ReplaceAtomically(const std::string& path, std::string_view text) {
+    return ReplaceAtomically(path,
+                             std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+IoStatus Files::MoveAside(const std::string& path, const std::string& newPath) {
+    if (::rename(path.c_str(), newPath.c_str()) != 0)
+        return IoStatus::Fail("cannot move " + path + " to " + newPath + ": " + Reason(errno));
+    std::string error;
+    if (!SyncFolder(FolderOf(newPath), newPath, error)) return IoStatus::Fail(error);
+    return IoStatus::Ok();
+}
+
+IoStatus Files::CreateFolders(const std::string& path) {
+    if (path.empty()) return IoStatus::Fail("cannot create a folder with an empty path");
+    // Walk down from the root, creating each missing folder with 0700. Creating them one by one (rather
+    // than with std::filesystem::create_directories) is what lets us give each the private mode.
+    std::string partial;
+    std::size_t start = 0;
+    if (path[0] == '/') {
+        partial = "/";
+        start = 1;
+    }
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty()) continue;
+        if (!partial.empty() && partial.back() != '/') partial += '/';
+        partial += part;
+        if (part == "." || part == "..") continue;
+        if (::mkdir(partial.c_str(), 0700) == 0) {
+            // The umask may have taken bits away; make the mode exactly 0700.
+            ::chmod(partial.c_str(), 0700);
+            continue;
+        }
+        if (errno != EEXIST)
+            return IoStatus::Fail("cannot create folder " + partial + " (for " + path +
+                                  "): " + Reason(errno));
+        struct stat info {};
+        if (::stat(partial.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return IoStatus::Fail("cannot create folder " + path + ": " + partial + " is not a folder");
+    }
+    return IoStatus::Ok();
+}
+
+void Files::SetFaultHook(std::function<bool(FileStep step, const std::string& path)> hook) {
+    FaultHook() = std::move(hook);
+}
+
+}  // namespace platform

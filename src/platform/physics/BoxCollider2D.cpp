@@ -1,0 +1,22 @@
+#include "platform/physics/BoxCollider2D.h"
+
+#include <cmath>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+MUMBO_COMPONENT(BoxCollider2D);
+
+ColliderShape BoxCollider2D::ShapeIn(const Transform& body) const {
+    const Vector3 s = transform().lossyScale();
+    ColliderShape shape;
+    shape.kind = ColliderShape::Kind::Box;
+    shape.center = CenterIn(body);
+    shape.halfSize = {std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f};
+    shape.angle = AngleIn(body);
+    return shape;
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/physics/Collider2D.h"
+
+namespace platform {
+
+/// A box; its size follows the object's world scale per axis and it turns with the object.
+class BoxCollider2D : public Collider2D {
+  public:
+    Vector2 size{1, 1};
+
+    template <class V>
+    void Fields(V& v) {
+        Collider2D::Fields(v);
+        v("size", size);
+    }
+
+    ColliderShape ShapeIn(const Transform& body) const override;
+};
+
+}  // namespace platform

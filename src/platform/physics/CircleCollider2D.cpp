@@ -1,0 +1,22 @@
+#include "platform/physics/CircleCollider2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+MUMBO_COMPONENT(CircleCollider2D);
+
+ColliderShape CircleCollider2D::ShapeIn(const Transform& body) const {
+    const Vector3 s = transform().lossyScale();
+    ColliderShape shape;
+    shape.kind = ColliderShape::Kind::Circle;
+    shape.center = CenterIn(body);
+    shape.radius = radius * std::max(std::fabs(s.x), std::fabs(s.y));
+    return shape;
+}
+
+}  // namespace platform

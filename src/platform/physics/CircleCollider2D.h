@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/physics/Collider2D.h"
+
+namespace platform {
+
+/// A circle; its radius grows with the larger of the object's world x and y scale.
+class CircleCollider2D : public Collider2D {
+  public:
+    float radius = 0.5f;
+
+    template <class V>
+    void Fields(V& v) {
+        Collider2D::Fields(v);
+        v("radius", radius);
+    }
+
+    ColliderShape ShapeIn(const Transform& body) const override;
+};
+
+}  // namespace platform

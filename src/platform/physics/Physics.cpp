@@ -1,0 +1,597 @@
+#include "platform/physics/Physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/data/AssetError.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+
+namespace platform {
+
+namespace detail {
+/// What the facility keeps for one object that owns bodies: a Rigidbody2D, or a collider-only object.
+struct BodyNode {
+    SceneObject* owner = nullptr;
+    Rigidbody2D* rigidbody = nullptr;  // nullptr: colliders without a rigid body
+    b2Body* main = nullptr;            // the rigid body, or a kinematic one for solid collider-only shapes
+    b2Body* sensor = nullptr;          // triggers, whenever `main` is not dynamic
+    std::vector<Collider2D*> colliders;
+    RigidbodyType2D appliedType = RigidbodyType2D::Dynamic;
+    float appliedMass = 0;
+    Vector3 lastPosition;  // the transform as last pushed or pulled: anything else means it was moved
+    float lastRotation = 0;
+    bool needsSync = false;  // shapes changed in place: the broad phase must hear of it
+    bool massDirty = true;
+    size_t index = 0;  // in nodes_
+
+    bool dynamic() const { return rigidbody && appliedType == RigidbodyType2D::Dynamic; }
+};
+}  // namespace detail
+
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+constexpr float kMinExtent = 0.001f;  // Box2D cannot take a shape of no size
+// Frame deltas summed up land a hair short of a whole step; without slack 60 fps would skip steps.
+constexpr double kStepSlack = 1e-9;
+constexpr float kDefaultGravity = -9.81f;
+
+b2Vec2 ToB2(Vector2 v) {
+    return {v.x, v.y};
+}
+
+b2BodyType ToB2(RigidbodyType2D t) {
+    switch (t) {
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            break;
+    }
+    return b2_dynamicBody;
+}
+
+Collider2D* ColliderOf(const b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+std::uintptr_t NodeKeyOf(const b2Fixture* f) {
+    return const_cast<b2Fixture*>(f)->GetBody()->GetUserData().pointer;
+}
+
+void WriteCircle(const ColliderShape& s, b2CircleShape& circle) {
+    circle.m_radius = std::max(s.radius, kMinExtent);
+    circle.m_p = ToB2(s.center);
+}
+
+void WriteBox(const ColliderShape& s, b2PolygonShape& box) {
+    box.SetAsBox(std::max(s.halfSize.x, kMinExtent), std::max(s.halfSize.y, kMinExtent), ToB2(s.center),
+                 s.angle);
+}
+
+/// Rewrites a fixture's shape where it is: cheaper than a new fixture, and its contacts carry on.
+void Reshape(b2Shape& shape, const ColliderShape& s) {
+    if (shape.GetType() == b2Shape::e_circle)
+        WriteCircle(s, static_cast<b2CircleShape&>(shape));
+    else
+        WriteBox(s, static_cast<b2PolygonShape&>(shape));
+}
+
+}  // namespace
+
+/// Box2D's callbacks: records trigger entries during the step and keeps apart what must not meet.
+/// Never calls game code: the step is locked while these run.
+struct PhysicsSystem::Listener : b2ContactListener, b2ContactFilter {
+    explicit Listener(std::vector<Entry>& out) : pending(out) {}
+
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        const b2Filter& fa = a->GetFilterData();
+        const b2Filter& fb = b->GetFilterData();
+        if ((fa.maskBits & fb.categoryBits) == 0 || (fb.maskBits & fa.categoryBits) == 0) return false;
+        return NodeKeyOf(a) != NodeKeyOf(b);  // an owner's own main and sensor bodies
+    }
+
+    void BeginContact(b2Contact* contact) override {
+        const b2Fixture* a = contact->GetFixtureA();
+        const b2Fixture* b = contact->GetFixtureB();
+        if (!a->IsSensor() && !b->IsSensor()) return;
+        pending.push_back({Ref<Collider2D>(ColliderOf(a)), Ref<Collider2D>(ColliderOf(b))});
+    }
+
+    std::vector<Entry>& pending;
+};
+
+MUMBO_SYSTEM(PhysicsSystem, 10);
+
+PhysicsSystem::PhysicsSystem(const SystemOptions&)
+    : world_(std::make_unique<b2World>(b2Vec2(0, kDefaultGravity))),
+      listener_(std::make_unique<Listener>(pending_)) {
+    world_->SetContactListener(listener_.get());
+    world_->SetContactFilter(listener_.get());
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    // Components outliving the facility must not hold on to its bodies.
+    for (Collider2D* c : colliders_) {
+        c->node_ = nullptr;
+        c->fixture_ = nullptr;
+        c->index_ = -1;
+    }
+    for (auto& n : nodes_) {
+        if (!n->rigidbody) continue;
+        DestroyBodies(*n);
+        n->rigidbody->node_ = nullptr;
+    }
+}
+
+PhysicsSystem* PhysicsSystem::Of(const World& world) {
+    return world.FindSystem<PhysicsSystem>();
+}
+
+Vector2 PhysicsSystem::gravity() const {
+    const b2Vec2 g = world_->GetGravity();
+    return {g.x, g.y};
+}
+
+void PhysicsSystem::SetGravity(Vector2 g) {
+    world_->SetGravity(ToB2(g));
+}
+
+int PhysicsSystem::bodyCount() const {
+    return world_->GetBodyCount();
+}
+
+// ---- The frame ----------------------------------------------------------------------------------
+
+void PhysicsSystem::OnPhysics(World& world) {
+    accumulator_ += world.time().deltaTime;
+    for (int steps = 0; accumulator_ + kStepSlack >= Time::kFixedStep; ++steps) {
+        if (steps == kMaxStepsPerFrame) {
+            accumulator_ = 0;
+            break;
+        }
+        accumulator_ -= Time::kFixedStep;
+        Step();
+        // A trigger that froze time (the pause trigger) freezes the rest of this frame as well.
+        if (world.time().timeScale == 0) accumulator_ = 0;
+    }
+    accumulator_ = std::max(accumulator_, 0.0);
+}
+
+void PhysicsSystem::Step() {
+    Prepare();
+    world_->Step(static_cast<float>(Time::kFixedStep), kVelocityIterations, kPositionIterations);
+    for (auto& n : nodes_) Pull(*n);
+    Deliver();
+}
+
+void PhysicsSystem::OnObjectDestroyed(SceneObject& object) {
+    for (const auto& component : object.components()) {
+        if (auto* c = dynamic_cast<Collider2D*>(component.get()))
+            Remove(*c);
+        else if (auto* rb = dynamic_cast<Rigidbody2D*>(component.get()))
+            Remove(*rb);
+    }
+}
+
+void PhysicsSystem::OnSceneUnloaded(World&) {
+    // What survived the load is rebuilt before the next step, from scratch.
+    pending_.clear();
+    accumulator_ = 0;
+    const auto colliders = colliders_;
+    for (Collider2D* c : colliders) Detach(*c);
+    for (auto& n : nodes_) DestroyBodies(*n);
+}
+
+// ---- Registration -------------------------------------------------------------------------------
+
+void PhysicsSystem::Add(Rigidbody2D& body) {
+    if (body.node_) return;
+    SceneObject& owner = body.gameObject();
+    if (Node* existing = NodeAt(owner)) {
+        if (existing->rigidbody) return;  // a second rigid body on one object has no say
+        const auto colliders = existing->colliders;
+        for (Collider2D* c : colliders) Detach(*c);  // the last one takes the collider-only node away
+    }
+    Node& node = NodeOf(owner, &body);
+    body.node_ = &node;
+    node.appliedType = body.bodyType;
+    attachDirty_ = true;  // colliders below may ride on it now
+}
+
+void PhysicsSystem::Remove(Rigidbody2D& body) {
+    Node* node = body.node_;
+    if (!node) return;
+    const auto colliders = node->colliders;
+    for (Collider2D* c : colliders) Detach(*c);
+    DestroyNode(*node);
+}
+
+void PhysicsSystem::Add(Collider2D& collider) {
+    if (collider.index_ >= 0) return;
+    collider.index_ = static_cast<int>(colliders_.size());
+    colliders_.push_back(&collider);
+}
+
+void PhysicsSystem::Remove(Collider2D& collider) {
+    if (collider.index_ < 0) return;
+    Detach(collider);
+    RemoveFromList(collider);
+}
+
+void PhysicsSystem::RemoveFromList(Collider2D& collider) {
+    const auto at = static_cast<size_t>(collider.index_);
+    colliders_[at] = colliders_.back();
+    colliders_[at]->index_ = collider.index_;
+    colliders_.pop_back();
+    collider.index_ = -1;
+}
+
+// ---- Before a step ------------------------------------------------------------------------------
+
+void PhysicsSystem::Prepare() {
+    if (attachDirty_)
+        ReattachAll();
+    else
+        ReattachMoved();
+    if (layers_.revision() != appliedLayerRevision_) Refilter();
+    for (auto& n : nodes_)
+        if (n->rigidbody) SyncBody(*n);
+    for (size_t i = 0; i < colliders_.size(); ++i) SyncFixture(*colliders_[i]);
+    for (auto& n : nodes_) {
+        ApplyMass(*n);
+        PushPose(*n);
+    }
+}
+
+void PhysicsSystem::ReattachAll() {
+    attachDirty_ = false;
+    for (Collider2D* c : colliders_)
+        if (c->node_ && c->node_->owner != &OwnerFor(*c)) Detach(*c);
+}
+
+void PhysicsSystem::ReattachMoved() {
+    for (Collider2D* c : colliders_) {
+        if (!c->node_) continue;
+        const Node& n = *c->node_;
+        if (n.rigidbody && n.owner == &c->gameObject()) continue;  // its own body is always the nearest
+        const Transform* t = c->transform().parent();
+        bool holds = true;
+        for (const Transform* expected : c->chain_) {
+            if (t != expected) {
+                holds = false;
+                break;
+            }
+            t = t->parent();
+        }
+        if (holds && (n.rigidbody || t == nullptr)) continue;
+        if (&OwnerFor(*c) != n.owner)
+            Detach(*c);
+        else
+            c->chain_ = ChainFor(*c, *n.owner);
+    }
+}
+
+void PhysicsSystem::SyncBody(Node& node) {
+    Rigidbody2D& rb = *node.rigidbody;
+    if (!node.main) {
+        node.appliedType = rb.bodyType;
+        rb.body_ = node.main = MakeBody(node, ToB2(rb.bodyType), false);
+        node.main->SetLinearVelocity(ToB2(rb.heldVelocity_));
+        if (rb.pushable()) node.main->ApplyForceToCenter(ToB2(rb.heldForce_), true);
+        rb.heldForce_ = {};
+        node.massDirty = true;
+    } else if (rb.bodyType != node.appliedType) {
+        ChangeType(node);
+    }
+    b2Body& b = *node.main;
+    if (b.GetGravityScale() != rb.gravityScale) {
+        b.SetGravityScale(rb.gravityScale);
+        b.SetAwake(true);  // a sleeping ball armed with gravity must fall
+    }
+    if (b.GetLinearDamping() != rb.linearDrag) b.SetLinearDamping(rb.linearDrag);
+    if (b.IsFixedRotation() != rb.fixedRotation) {
+        b.SetFixedRotation(rb.fixedRotation);  // Box2D recomputes the mass here
+        node.massDirty = true;
+    }
+    if (node.appliedMass != rb.mass) node.massDirty = true;
+    if (b.IsEnabled() != rb.simulated) {
+        b.SetEnabled(rb.simulated);
+        if (node.sensor) node.sensor->SetEnabled(rb.simulated);
+    }
+}
+
+void PhysicsSystem::ChangeType(Node& node) {
+    Rigidbody2D& rb = *node.rigidbody;
+    // Into or out of dynamic, the triggers move between the body and its sensor body: rebuild them all.
+    if ((node.appliedType == RigidbodyType2D::Dynamic) != (rb.bodyType == RigidbodyType2D::Dynamic))
+        for (Collider2D* c : node.colliders) DestroyFixture(*c);
+    node.main->SetType(ToB2(rb.bodyType));
+    node.main->SetAwake(true);
+    node.appliedType = rb.bodyType;
+    node.massDirty = true;
+}
+
+void PhysicsSystem::SyncFixture(Collider2D& collider) {
+    if (!collider.node_) Attach(collider);
+    Node& node = *collider.node_;
+    if (collider.fixture_ &&
+        (collider.isTrigger != collider.appliedTrigger_ || collider.layer != collider.appliedLayer_))
+        DestroyFixture(collider);
+    const ColliderShape shape = collider.ShapeIn(node.owner->transform);
+    if (collider.fixture_ && shape.NearlyEquals(collider.applied_)) return;
+    collider.applied_ = shape;
+    if (collider.fixture_)
+        Reshape(*collider.fixture_->GetShape(), shape);
+    else
+        MakeFixture(collider, node);
+    node.needsSync = true;
+    node.massDirty = true;
+}
+
+void PhysicsSystem::Refilter() {
+    appliedLayerRevision_ = layers_.revision();
+    for (Collider2D* c : colliders_) {
+        if (!c->fixture_) continue;
+        const int layer = layers_.IndexOf(c->appliedLayer_);
+        b2Filter filter;
+        filter.categoryBits = layers_.CategoryBits(layer);
+        filter.maskBits = layers_.MaskBits(layer);
+        c->fixture_->SetFilterData(filter);
+    }
+}
+
+void PhysicsSystem::ApplyMass(Node& node) {
+    if (!node.massDirty) return;
+    node.massDirty = false;
+    if (!node.dynamic() || !node.main) return;
+    // The designer's mass, spread the way the shapes are.
+    float area = 0, inertia = 0;
+    b2Vec2 moment(0, 0);
+    for (b2Fixture* f = node.main->GetFixtureList(); f; f = f->GetNext()) {
+        b2MassData unit;
+        f->GetShape()->ComputeMass(&unit, 1.0f);
+        area += unit.mass;
+        moment += unit.mass * unit.center;
+        inertia += unit.I;
+    }
+    const float mass = std::max(node.rigidbody->mass, Rigidbody2D::kMinMass);
+    b2MassData data;
+    data.mass = mass;
+    data.center = area > 0 ? (1.0f / area) * moment : b2Vec2(0, 0);
+    data.I = area > 0 ? inertia * mass / area : 0;
+    node.main->SetMassData(&data);
+    node.appliedMass = node.rigidbody->mass;
+}
+
+void PhysicsSystem::PushPose(Node& node) {
+    const Transform& t = node.owner->transform;
+    const Vector3 p = t.position();
+    const float r = t.rotation();
+    if (node.needsSync || p != node.lastPosition || r != node.lastRotation) {
+        node.needsSync = false;
+        node.lastPosition = p;
+        node.lastRotation = r;
+        const b2Vec2 at(p.x, p.y);
+        for (b2Body* b : {node.main, node.sensor}) {
+            if (!b) continue;
+            b->SetTransform(at, r * math::kDeg2Rad);
+            b->SetAwake(true);
+        }
+    }
+    // A kinematic body's triggers ride on its sensor body at the same speed, so they stay together.
+    if (node.sensor && node.main && node.rigidbody && node.appliedType == RigidbodyType2D::Kinematic) {
+        node.sensor->SetLinearVelocity(node.main->GetLinearVelocity());
+        node.sensor->SetAngularVelocity(node.main->GetAngularVelocity());
+    }
+}
+
+// ---- After a step -------------------------------------------------------------------------------
+
+void PhysicsSystem::Pull(Node& node) {
+    if (!node.rigidbody || !node.main || node.appliedType == RigidbodyType2D::Static) return;
+    if (!node.main->IsEnabled() || !node.main->IsAwake()) return;
+    Transform& t = node.owner->transform;
+    const b2Vec2 p = node.main->GetPosition();
+    t.SetPosition({p.x, p.y, node.lastPosition.z});
+    if (!node.rigidbody->fixedRotation) t.SetRotation(node.main->GetAngle() / math::kDeg2Rad);
+    // Read back what the hierarchy made of it, so the next push sees no move.
+    node.lastPosition = t.position();
+    node.lastRotation = t.rotation();
+}
+
+void PhysicsSystem::Deliver() {
+    if (pending_.empty()) return;
+    std::vector<Entry> batch;
+    batch.swap(pending_);
+    auto live = [](const Ref<Collider2D>& ref) {
+        const Collider2D* c = ref.Get();
+        return c && c->fixture_ && c->isActiveAndEnabled();
+    };
+    for (const Entry& e : batch) {
+        // A collider switched off by an earlier entry of this step meets nothing more.
+        if (!live(e.a) || !live(e.b)) continue;
+        SceneObject& a = e.a->gameObject();
+        SceneObject& b = e.b->gameObject();
+        Tell(a, b);
+        if (a.IsAlive() && b.IsAlive()) Tell(b, a);
+    }
+}
+
+void PhysicsSystem::Tell(SceneObject& object, SceneObject& other) {
+    // Objects destroyed at once keep their memory until the frame ends, so checking aliveness is safe.
+    std::vector<Ref<Component>> listeners;
+    listeners.reserve(object.components().size());
+    for (const auto& c : object.components()) listeners.emplace_back(c.get());
+    for (const auto& ref : listeners) {
+        if (!object.IsAlive() || !other.IsAlive()) return;
+        Component* c = ref.Get();
+        if (c && c->isActiveAndEnabled()) c->OnTriggerEnter2D(other);
+    }
+}
+
+// ---- Bodies and fixtures ------------------------------------------------------------------------
+
+PhysicsSystem::Node& PhysicsSystem::NodeOf(SceneObject& owner, Rigidbody2D* body) {
+    if (Node* existing = NodeAt(owner)) return *existing;
+    auto node = std::make_unique<Node>();
+    node->owner = &owner;
+    node->rigidbody = body;
+    node->lastPosition = owner.transform.position();
+    node->lastRotation = owner.transform.rotation();
+    node->index = nodes_.size();
+    Node& n = *node;
+    nodes_.push_back(std::move(node));
+    byOwner_[&owner] = &n;
+    return n;
+}
+
+PhysicsSystem::Node* PhysicsSystem::NodeAt(const SceneObject& object) const {
+    const auto it = byOwner_.find(&object);
+    return it == byOwner_.end() ? nullptr : it->second;
+}
+
+SceneObject& PhysicsSystem::OwnerFor(const Collider2D& collider) const {
+    for (const Transform* t = &collider.transform(); t; t = t->parent()) {
+        const Node* n = NodeAt(t->gameObject());
+        if (n && n->rigidbody) return t->gameObject();
+    }
+    return collider.gameObject();
+}
+
+std::vector<const Transform*> PhysicsSystem::ChainFor(const Collider2D& collider,
+                                                      const SceneObject& owner) const {
+    std::vector<const Transform*> chain;
+    const bool ownBody = &owner == &collider.gameObject();
+    if (ownBody && NodeAt(owner) && NodeAt(owner)->rigidbody) return chain;
+    for (const Transform* t = collider.transform().parent(); t; t = t->parent()) {
+        chain.push_back(t);
+        if (&t->gameObject() == &owner) break;
+    }
+    return chain;
+}
+
+void PhysicsSystem::Attach(Collider2D& collider) {
+    SceneObject& owner = OwnerFor(collider);
+    Node& node = NodeOf(owner, nullptr);
+    collider.node_ = &node;
+    node.colliders.push_back(&collider);
+    collider.chain_ = ChainFor(collider, owner);
+}
+
+void PhysicsSystem::Detach(Collider2D& collider) {
+    if (!collider.node_) return;
+    DestroyFixture(collider);
+    Node& node = *collider.node_;
+    std::erase(node.colliders, &collider);
+    collider.node_ = nullptr;
+    collider.chain_.clear();
+    if (!node.rigidbody && node.colliders.empty()) DestroyNode(node);
+}
+
+void PhysicsSystem::DestroyNode(Node& node) {
+    DestroyBodies(node);
+    if (node.rigidbody) node.rigidbody->node_ = nullptr;
+    byOwner_.erase(node.owner);
+    const size_t at = node.index;
+    std::swap(nodes_[at], nodes_.back());
+    nodes_[at]->index = at;
+    nodes_.pop_back();  // `node` is gone from here on
+}
+
+void PhysicsSystem::DestroyBodies(Node& node) {
+    if (node.rigidbody) {
+        Rigidbody2D& rb = *node.rigidbody;
+        if (node.main) rb.heldVelocity_ = rb.velocity();
+        rb.body_ = nullptr;
+        rb.sensorBody_ = nullptr;
+    }
+    for (Collider2D* c : node.colliders) c->fixture_ = nullptr;
+    for (b2Body** b : {&node.main, &node.sensor}) {
+        if (*b) world_->DestroyBody(*b);
+        *b = nullptr;
+    }
+}
+
+b2Body* PhysicsSystem::MakeBody(const Node& node, int type, bool sensor) {
+    const Transform& t = node.owner->transform;
+    const Vector3 p = t.position();
+    b2BodyDef def;
+    def.type = static_cast<b2BodyType>(type);
+    def.position.Set(p.x, p.y);
+    def.angle = t.rotation() * math::kDeg2Rad;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&node);
+    if (sensor) {
+        // Never asleep: a sleeping sensor would miss whatever sleeps next to it.
+        def.gravityScale = 0;
+        def.fixedRotation = true;
+        def.allowSleep = false;
+        def.enabled = !node.rigidbody || node.rigidbody->simulated;
+    }
+    return world_->CreateBody(&def);
+}
+
+b2Body& PhysicsSystem::MainBody(Node& node) {
+    if (!node.main) node.main = MakeBody(node, b2_kinematicBody, false);  // collider-only solid shapes
+    return *node.main;
+}
+
+b2Body& PhysicsSystem::SensorBody(Node& node) {
+    if (!node.sensor) {
+        node.sensor = MakeBody(node, b2_dynamicBody, true);
+        if (node.rigidbody) node.rigidbody->sensorBody_ = node.sensor;
+    }
+    return *node.sensor;
+}
+
+void PhysicsSystem::MakeFixture(Collider2D& collider, Node& node) {
+    const int layer = layers_.IndexOf(collider.layer);
+    if (layer < 0)
+        throw AssetError(collider.gameObject().Path() +
+                         ": field \"layer\": no room left for the physics layer \"" + collider.layer + "\"");
+    b2Body& body = collider.isTrigger && !node.dynamic() ? SensorBody(node) : MainBody(node);
+    b2CircleShape circle;
+    b2PolygonShape box;
+    b2FixtureDef def;
+    if (collider.applied_.kind == ColliderShape::Kind::Circle) {
+        WriteCircle(collider.applied_, circle);
+        def.shape = &circle;
+    } else {
+        WriteBox(collider.applied_, box);
+        def.shape = &box;
+    }
+    def.isSensor = collider.isTrigger;
+    def.density = 0;  // the mass comes from the rigid body's field
+    def.filter.categoryBits = layers_.CategoryBits(layer);
+    def.filter.maskBits = layers_.MaskBits(layer);
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&collider);
+    collider.fixture_ = body.CreateFixture(&def);
+    collider.appliedTrigger_ = collider.isTrigger;
+    collider.appliedLayer_ = collider.layer;
+}
+
+void PhysicsSystem::DestroyFixture(Collider2D& collider) {
+    if (!collider.fixture_) return;
+    b2Body* body = collider.fixture_->GetBody();
+    body->DestroyFixture(collider.fixture_);  // ends its contacts now
+    collider.fixture_ = nullptr;
+    Node& node = *collider.node_;
+    node.massDirty = true;
+    if (body->GetFixtureList()) return;
+    // A helper body goes with its last shape; a rigid body stays without any.
+    if (body == node.sensor) {
+        world_->DestroyBody(body);
+        node.sensor = nullptr;
+        if (node.rigidbody) node.rigidbody->sensorBody_ = nullptr;
+    } else if (!node.rigidbody) {
+        world_->DestroyBody(body);
+        node.main = nullptr;
+    }
+}
+
+}  // namespace platform

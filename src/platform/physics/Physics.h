@@ -1,0 +1,114 @@
+#pragma once
+// The physics facility: one Box2D world stepped in fixed steps of scaled time. Before a step, transforms
+// moved by code, tweens or parents are pushed to their bodies and collider shapes follow their objects'
+// scale; after it, moving bodies are pulled into their transforms and the trigger entries that Box2D
+// found are handed to the components of both objects.
+//
+// Box2D only makes contacts where a dynamic body takes part, yet every trigger must meet everything.
+// So trigger colliders on anything that is not a dynamic body ride on a dynamic "sensor body" of their
+// own, without gravity, which is placed where its owner stands before every step.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Systems.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsLayers.h"
+
+class b2Body;
+class b2World;
+
+namespace platform {
+
+namespace detail {
+struct BodyNode;
+}
+
+class Collider2D;
+class Rigidbody2D;
+
+class PhysicsSystem : public WorldSystem {
+  public:
+    static constexpr int kMaxStepsPerFrame = 8;  // past this a stall is dropped, not caught up
+
+    explicit PhysicsSystem(const SystemOptions& options = {});
+    ~PhysicsSystem() override;
+
+    /// The world's physics, or nullptr when it runs without.
+    static PhysicsSystem* Of(const World& world);
+
+    void OnPhysics(World& world) override;
+    void OnObjectDestroyed(SceneObject& object) override;
+    void OnSceneUnloaded(World& world) override;
+
+    /// One fixed step now: push moved transforms, step, pull moving bodies, deliver trigger entries.
+    void Step();
+
+    Vector2 gravity() const;
+    void SetGravity(Vector2 g);
+    PhysicsLayers& layers() { return layers_; }
+    /// Box2D bodies alive now, sensor bodies included; tools and tests check that nothing lingers.
+    int bodyCount() const;
+
+  private:
+    friend class Rigidbody2D;
+    friend class Collider2D;
+    struct Listener;
+    using Node = detail::BodyNode;
+    struct Entry {
+        Ref<Collider2D> a, b;
+    };
+
+    // Registration, from the components' enabling moments. Building waits for the next step; taking
+    // apart happens at once, so a switched-off collider ends its contacts now.
+    void Add(Rigidbody2D& body);
+    void Remove(Rigidbody2D& body);
+    void Add(Collider2D& collider);
+    void Remove(Collider2D& collider);
+
+    // Before a step.
+    void Prepare();
+    void ReattachAll();
+    void ReattachMoved();
+    void SyncBody(Node& node);
+    void ChangeType(Node& node);
+    void SyncFixture(Collider2D& collider);
+    void Refilter();
+    void ApplyMass(Node& node);
+    void PushPose(Node& node);
+    // After a step.
+    void Pull(Node& node);
+    void Deliver();
+    void Tell(SceneObject& object, SceneObject& other);
+
+    // Bodies and fixtures.
+    Node& NodeOf(SceneObject& owner, Rigidbody2D* body);
+    Node* NodeAt(const SceneObject& object) const;
+    SceneObject& OwnerFor(const Collider2D& collider) const;
+    std::vector<const Transform*> ChainFor(const Collider2D& collider, const SceneObject& owner) const;
+    void Attach(Collider2D& collider);
+    void Detach(Collider2D& collider);
+    void DestroyNode(Node& node);
+    void DestroyBodies(Node& node);
+    b2Body* MakeBody(const Node& node, int type, bool sensor);
+    b2Body& MainBody(Node& node);
+    b2Body& SensorBody(Node& node);
+    void MakeFixture(Collider2D& collider, Node& node);
+    void DestroyFixture(Collider2D& collider);
+    void RemoveFromList(Collider2D& collider);
+
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<Listener> listener_;
+    PhysicsLayers layers_;
+    int appliedLayerRevision_ = 0;
+    std::vector<std::unique_ptr<Node>> nodes_;
+    std::unordered_map<const SceneObject*, Node*> byOwner_;
+    std::vector<Collider2D*> colliders_;  // switched on
+    std::vector<Entry> pending_;          // filled by Box2D during a step, delivered after it
+    double accumulator_ = 0;
+    bool attachDirty_ = false;  // a body came or went: every collider checks where it rides
+};
+
+}  // namespace platform

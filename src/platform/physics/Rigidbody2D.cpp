@@ -1,0 +1,83 @@
+#include "platform/physics/Rigidbody2D.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/physics/Physics.h"
+
+namespace platform {
+
+MUMBO_COMPONENT(Rigidbody2D);
+
+Vector2 Rigidbody2D::velocity() const {
+    if (!body_) return heldVelocity_;
+    const b2Vec2 v = body_->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+void Rigidbody2D::SetVelocity(Vector2 v) {
+    if (body_)
+        body_->SetLinearVelocity({v.x, v.y});
+    else
+        heldVelocity_ = v;
+}
+
+void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
+    if (!pushable()) return;
+    if (mode == ForceMode2D::Impulse) {
+        if (body_)
+            body_->ApplyLinearImpulseToCenter({force.x, force.y}, true);
+        else
+            heldVelocity_ = heldVelocity_ + force * (1.0f / std::max(mass, kMinMass));
+    } else {
+        if (body_)
+            body_->ApplyForceToCenter({force.x, force.y}, true);
+        else
+            heldForce_ = heldForce_ + force;  // handed to the body when it is built, before its first step
+    }
+}
+
+bool Rigidbody2D::IsAwake() const {
+    return body_ && body_->IsAwake();
+}
+
+void Rigidbody2D::WakeUp() {
+    if (body_) body_->SetAwake(true);
+}
+
+void Rigidbody2D::OnEnable() {
+    if (PhysicsSystem* physics = PhysicsSystem::Of(gameObject().world())) physics->Add(*this);
+}
+
+void Rigidbody2D::OnDisable() {
+    if (PhysicsSystem* physics = PhysicsSystem::Of(gameObject().world())) physics->Remove(*this);
+}
+
+namespace {
+constexpr const char* kTypeNames[] = {"Dynamic", "Kinematic", "Static"};
+}
+
+void FieldCodec<RigidbodyType2D>::Read(const nlohmann::json& j, RigidbodyType2D& v, JsonFieldReader& r) {
+    if (j.is_number_integer()) {
+        const int i = j.get<int>();
+        if (i < 0 || i > 2) r.Fail("expected 0, 1 or 2");
+        v = static_cast<RigidbodyType2D>(i);
+        return;
+    }
+    if (!j.is_string()) r.Fail("expected \"Dynamic\", \"Kinematic\" or \"Static\"");
+    const std::string name = j.get<std::string>();
+    for (int i = 0; i < 3; ++i)
+        if (name == kTypeNames[i]) {
+            v = static_cast<RigidbodyType2D>(i);
+            return;
+        }
+    r.Fail("expected \"Dynamic\", \"Kinematic\" or \"Static\", not \"" + name + "\"");
+}
+
+nlohmann::json FieldCodec<RigidbodyType2D>::Write(const RigidbodyType2D& v, JsonFieldWriter&) {
+    return kTypeNames[static_cast<int>(v)];
+}
+
+}  // namespace platform

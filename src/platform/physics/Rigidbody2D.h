@@ -1,0 +1,79 @@
+#pragma once
+// A rigid body on a scene object. The physics facility builds the Box2D body for it lazily, before the
+// next step, and keeps the designer fields below in step with it; until then velocity and pushes are held
+// here, so game code may set them from Awake or Start.
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/data/FieldIO.h"
+
+class b2Body;
+
+namespace platform {
+
+namespace detail {
+struct BodyNode;
+}
+
+enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
+
+/// Force: spread over the next fixed step only. Impulse: changes the velocity at once.
+enum class ForceMode2D { Force, Impulse };
+
+class Rigidbody2D : public Component {
+  public:
+    RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
+    /// Kilograms; the colliders only shape how it spreads.
+    float mass = 1;
+    /// Multiplies the world's gravity for this body; read before every step.
+    float gravityScale = 1;
+    /// Box2D linear damping, per second.
+    float linearDrag = 0;
+    bool fixedRotation = false;
+    /// Off: the body takes no part in the simulation and its contacts end.
+    bool simulated = true;
+
+    template <class V>
+    void Fields(V& v) {
+        v("bodyType", bodyType);
+        v("mass", mass);
+        v("gravityScale", gravityScale);
+        v("linearDrag", linearDrag);
+        v("fixedRotation", fixedRotation);
+        v("simulated", simulated);
+    }
+
+    /// World units per second.
+    Vector2 velocity() const;
+    void SetVelocity(Vector2 v);
+    /// A force (newtons) acts over the next step only; an impulse (newton seconds) adds impulse ÷ mass to
+    /// the velocity now. Kinematic and static bodies ignore both.
+    void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
+    /// False while Box2D lets the body sleep, and before it has a body at all.
+    bool IsAwake() const;
+    void WakeUp();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class PhysicsSystem;
+    static constexpr float kMinMass = 1e-4f;  // Box2D treats no mass as a mass of one
+    bool pushable() const { return bodyType == RigidbodyType2D::Dynamic; }
+
+    detail::BodyNode* node_ = nullptr;
+    b2Body* body_ = nullptr;
+    b2Body* sensorBody_ = nullptr;  // carries the trigger colliders of a body that is not dynamic
+    Vector2 heldVelocity_;          // while there is no body
+    Vector2 heldForce_;
+};
+
+/// Scene files and the state dump name the body type: "Dynamic", "Kinematic" or "Static" (0, 1, 2 also read).
+template <>
+struct FieldCodec<RigidbodyType2D> {
+    static void Read(const nlohmann::json& j, RigidbodyType2D& v, JsonFieldReader& r);
+    static nlohmann::json Write(const RigidbodyType2D& v, JsonFieldWriter&);
+};
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+// Where a frame is drawn: the SDL renderer, its pixel size, and how the 540 x 960 reference canvas sits in
+// it. The canvas is scaled to fit whole and centred; the long side of the target gets bars.
+// Everything that draws (world, interface, the video stand-in) maps reference pixels through this.
+#include <algorithm>
+
+#include "platform/core/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+class Sprite;
+class SpriteCache;
+
+/// A rectangle in target pixels, origin top left, y down.
+struct PixelRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+/// The fit of the reference canvas into a target of any size.
+struct Letterbox {
+    float scale = 1;                 // target pixels per reference pixel
+    float offsetX = 0, offsetY = 0;  // target pixels left of and above the canvas
+
+    static constexpr float kReferenceWidth = 540;
+    static constexpr float kReferenceHeight = 960;
+
+    /// The largest centred fit of the canvas into a target of this size; a degenerate target gives scale 0.
+    static Letterbox Fit(float targetWidth, float targetHeight) {
+        Letterbox b;
+        if (targetWidth <= 0 || targetHeight <= 0) return Letterbox{0, 0, 0};
+        b.scale = std::min(targetWidth / kReferenceWidth, targetHeight / kReferenceHeight);
+        b.offsetX = (targetWidth - kReferenceWidth * b.scale) / 2;
+        b.offsetY = (targetHeight - kReferenceHeight * b.scale) / 2;
+        return b;
+    }
+    Vector2 ToTarget(Vector2 reference) const {
+        return {offsetX + reference.x * scale, offsetY + reference.y * scale};
+    }
+    /// Reference pixels of a target point; points in the bars map outside 0..540 x 0..960.
+    Vector2 ToReference(Vector2 target) const {
+        if (scale <= 0) return {kReferenceWidth / 2, kReferenceHeight / 2};
+        return {(target.x - offsetX) / scale, (target.y - offsetY) / scale};
+    }
+    /// The canvas itself, in target pixels.
+    PixelRect Canvas() const { return {offsetX, offsetY, kReferenceWidth * scale, kReferenceHeight * scale}; }
+};
+
+struct RenderContext {
+    SDL_Renderer* renderer = nullptr;
+    int pixelWidth = 540, pixelHeight = 960;
+    float canvasScale = 1;  // target pixels per reference pixel
+    float canvasOffsetX = 0, canvasOffsetY = 0;
+    SpriteCache* sprites = nullptr;
+
+    /// A context for a target of this many pixels, with the canvas letterboxed into it.
+    static RenderContext For(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, SpriteCache* sprites) {
+        const Letterbox b = Letterbox::Fit(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
+        return {renderer, pixelWidth, pixelHeight, b.scale, b.offsetX, b.offsetY, sprites};
+    }
+    Letterbox letterbox() const { return {canvasScale, canvasOffsetX, canvasOffsetY}; }
+    /// Reference pixels to target pixels.
+    Vector2 ToPixels(Vector2 reference) const { return letterbox().ToTarget(reference); }
+    float ToPixels(float referenceLength) const { return referenceLength * canvasScale; }
+    PixelRect ToPixels(PixelRect reference) const {
+        const Vector2 p = ToPixels(Vector2{reference.x, reference.y});
+        return {p.x, p.y, reference.w * canvasScale, reference.h * canvasScale};
+    }
+    Vector2 ToReference(Vector2 pixels) const { return letterbox().ToReference(pixels); }
+
+    /// Draws a sprite stretched over `dest` (target pixels), tinted, turned `angle` degrees
+    /// counter-clockwise about the sprite's pivot. An invalid sprite draws nothing.
+    void DrawSprite(const Sprite& sprite, PixelRect dest, Color tint, float angle = 0, bool flipX = false,
+                    bool flipY = false) const;
+    /// Draws a sprite with a 9-slice border over `dest`: the corners keep the size they have when the
+    /// sprite is shown at its natural size on the canvas, the edges and the middle stretch. A sprite
+    /// without a border is drawn as DrawSprite does.
+    void DrawSpriteSliced(const Sprite& sprite, PixelRect dest, Color tint) const;
+    /// Fills a rectangle (target pixels) with a colour, blended by its alpha.
+    void FillRect(PixelRect dest, Color color) const;
+
+  private:
+    void DrawTurned(SDL_Texture* texture, Vector2 pivot, PixelRect dest, Color tint, float angle, bool flipX,
+                    bool flipY) const;
+};
+
+}  // namespace platform

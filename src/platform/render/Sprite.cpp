@@ -1,0 +1,100 @@
+#include "platform/render/Sprite.h"
+
+#include "platform/data/AssetFolder.h"
+
+#include <cstdlib>
+#include <map>
+
+#ifndef MUMBO_ASSET_DIR
+#define MUMBO_ASSET_DIR "assets"
+#endif
+
+namespace platform {
+namespace {
+
+// Read from recipe files: forgettable, since they can be read again.
+std::map<std::string, Sprite>& loaded() {
+    static std::map<std::string, Sprite> byName;
+    return byName;
+}
+
+// Made in code: kept, since nothing could make them again. They win over a file of the same name.
+std::map<std::string, Sprite>& made() {
+    static std::map<std::string, Sprite> byName;
+    return byName;
+}
+
+uint64_t NextId() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
+const std::string& NoName() {
+    static const std::string empty;
+    return empty;
+}
+
+}  // namespace
+
+Sprite Sprite::Make(SpriteRecipe recipe) {
+    auto data = std::make_shared<Data>();
+    data->recipe = std::move(recipe);
+    data->id = NextId();
+    return Sprite(std::move(data));
+}
+
+Sprite Sprite::Load(const std::string& name) {
+    if (const auto it = made().find(name); it != made().end()) return it->second;
+    if (const auto it = loaded().find(name); it != loaded().end()) return it->second;
+    if (name.empty() || name.find("..") != std::string::npos)
+        throw AssetError("sprite \"" + name + "\": not a sprite name");
+    const auto file = std::filesystem::path(AssetFolder::Path()) / "sprites" / (name + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        throw AssetError("sprite \"" + name + "\": no recipe at " + file.string());
+    SpriteRecipe recipe = SpriteRecipe::Load(file);
+    recipe.name = name;  // a recipe in a subfolder is known by its path, not just its stem
+    Sprite sprite = Make(std::move(recipe));
+    loaded()[name] = sprite;
+    return sprite;
+}
+
+Sprite Sprite::FromRecipe(const std::string& name, const nlohmann::json& recipe) {
+    Sprite sprite = Make(SpriteRecipe::Parse(recipe, name));
+    made()[name] = sprite;
+    return sprite;
+}
+
+void Sprite::ForgetAll() {
+    loaded().clear();
+}
+
+const std::string& Sprite::name() const {
+    return data_ ? data_->recipe.name : NoName();
+}
+Vector2 Sprite::size() const {
+    return data_ ? data_->recipe.size : Vector2{};
+}
+Vector2 Sprite::pivot() const {
+    return data_ ? data_->recipe.pivot : Vector2{0.5f, 0.5f};
+}
+
+void FieldCodec<Sprite>::Read(const nlohmann::json& j, Sprite& v, JsonFieldReader& r) {
+    if (j.is_null()) {
+        v = Sprite();
+        return;
+    }
+    if (!j.is_string()) r.Fail("expected the name of a sprite, or null");
+    try {
+        v = Sprite::Load(j.get<std::string>());
+    } catch (const AssetError& e) {
+        r.Fail(e.what());
+    }
+}
+
+nlohmann::json FieldCodec<Sprite>::Write(const Sprite& v, JsonFieldWriter&) {
+    if (!v.valid()) return nullptr;
+    return v.name();
+}
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#include "platform/services/CameraDriver.h"
+
+namespace platform {
+
+MUMBO_COMPONENT(CameraDriver);
+
+}  // namespace platform

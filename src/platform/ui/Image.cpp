@@ -1,0 +1,96 @@
+#include "platform/ui/Image.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/render/RenderContext.h"
+#include "platform/render/SpriteCache.h"
+#include "platform/ui/Canvas.h"
+
+namespace platform {
+
+void Image::SetFillAmount(float amount) {
+    if (!(amount >= 0)) amount = 0;  // also catches NaN
+    fillAmount_ = amount > 1 ? 1 : amount;
+}
+
+namespace {
+
+// Where a ray from the middle of the unit square meets its edge, `degrees` from twelve o'clock.
+Vector2 EdgePoint(float degrees, bool clockwise) {
+    const float r = degrees * math::kDeg2Rad;
+    const Vector2 d{clockwise ? std::sin(r) : -std::sin(r), -std::cos(r)};
+    const float reach = 0.5f / std::max(std::abs(d.x), std::abs(d.y));
+    return {0.5f + d.x * reach, 0.5f + d.y * reach};
+}
+
+// A fan from the middle through the swept part of the edge: the corners passed on the way keep the
+// texture mapping exact, since every triangle then lies on one flat piece of the square.
+void DrawRadial(const RenderContext& ctx, const ElementLayout& layout, SDL_Texture* texture, Color color,
+                float fill, bool clockwise) {
+    const float sweep = fill * 360.0f;
+    std::vector<Vector2> points{{0.5f, 0.5f}, EdgePoint(0, clockwise)};
+    for (float corner = 45; corner < sweep; corner += 90) points.push_back(EdgePoint(corner, clockwise));
+    points.push_back(EdgePoint(sweep, clockwise));
+    std::vector<int> indices;
+    for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i)
+        indices.insert(indices.end(), {0, i, i + 1});
+    Canvas::DrawInRect(ctx, layout.toCanvas, layout.local, points, indices, texture, color);
+}
+
+bool AxisAligned(const Affine& m) {
+    return m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
+}
+
+}  // namespace
+
+void Image::Draw(const RenderContext& ctx, const ElementLayout& layout, Color tint) const {
+    const Color c = Canvas::Multiply(color, tint);
+    if (!ctx.renderer || c.a <= 0 || (fillMethod != FillMethod::None && fillAmount_ <= 0)) return;
+    const Rect& r = layout.local;
+    SDL_Texture* texture = nullptr;
+    if (sprite.valid()) {
+        if (fillMethod == FillMethod::None && sprite.recipe().border && AxisAligned(layout.toCanvas)) {
+            const Rect b = layout.Bounds();
+            ctx.DrawSpriteSliced(sprite, ctx.ToPixels(PixelRect{b.x, b.y, b.width, b.height}), c);
+            return;
+        }
+        if (!ctx.sprites) return;
+        const int pw = static_cast<int>(std::ceil(std::abs(r.width) * ctx.canvasScale));
+        const int ph = static_cast<int>(std::ceil(std::abs(r.height) * ctx.canvasScale));
+        texture = ctx.sprites->Texture(ctx.renderer, sprite, pw, ph);
+        if (!texture) return;
+    }
+    switch (fillMethod) {
+        case FillMethod::None:
+            Canvas::DrawQuad(ctx, layout.toCanvas, r, texture, c);
+            break;
+        case FillMethod::Horizontal:
+            Canvas::DrawQuad(ctx, layout.toCanvas, {r.x, r.y, r.width * fillAmount_, r.height}, texture, c,
+                             {0, 0, fillAmount_, 1});
+            break;
+        case FillMethod::Radial360:
+            DrawRadial(ctx, layout, texture, c, fillAmount_, fillClockwise);
+            break;
+    }
+}
+
+void FieldCodec<FillMethod>::Read(const nlohmann::json& j, FillMethod& v, JsonFieldReader& r) {
+    const std::string s = j.is_string() ? j.get<std::string>() : "";
+    if (s == "none")
+        v = FillMethod::None;
+    else if (s == "horizontal")
+        v = FillMethod::Horizontal;
+    else if (s == "radial360")
+        v = FillMethod::Radial360;
+    else
+        r.Fail("expected \"none\", \"horizontal\" or \"radial360\"");
+}
+
+nlohmann::json FieldCodec<FillMethod>::Write(const FillMethod& v, JsonFieldWriter&) {
+    return v == FillMethod::Horizontal ? "horizontal" : v == FillMethod::Radial360 ? "radial360" : "none";
+}
+
+MUMBO_COMPONENT(Image);
+
+}  // namespace platform

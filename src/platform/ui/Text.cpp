@@ -1,0 +1,97 @@
+#include "platform/ui/Text.h"
+
+#include <cmath>
+
+#include "platform/render/RenderContext.h"
+#include "platform/ui/Canvas.h"
+
+namespace platform {
+
+TextStyle Text::StyleAt(float canvasScale, float boxWidth) const {
+    TextStyle s;
+    s.pixelSize = static_cast<int>(std::lround(static_cast<float>(fontSize) * canvasScale));
+    s.bold = bold;
+    s.outlinePixels = outline > 0 ? std::max(1, static_cast<int>(std::lround(outline * canvasScale))) : 0;
+    s.color = color;
+    s.outlineColor = outlineColor;
+    s.wrapWidth = wrap ? std::max(1, static_cast<int>(boxWidth * canvasScale)) : 0;
+    s.align = align;
+    return s;
+}
+
+namespace {
+
+float AlignIn(float start, float span, float size, int where) {
+    return where == 0 ? start : where == 2 ? start + span - size : start + (span - size) / 2;
+}
+
+// Unturned, unscaled labels land on whole target pixels: sampling between pixels blurs small glyphs.
+Vector2 SnapToPixels(const RenderContext& ctx, const Affine& toCanvas, Vector2 local) {
+    if (toCanvas.b != 0 || toCanvas.c != 0 || toCanvas.a != 1 || toCanvas.d != 1) return local;
+    const Vector2 px = ctx.ToPixels(toCanvas.Apply(local));
+    return {local.x + (std::round(px.x) - px.x) / ctx.canvasScale,
+            local.y + (std::round(px.y) - px.y) / ctx.canvasScale};
+}
+
+}  // namespace
+
+void Text::Draw(const RenderContext& ctx, const ElementLayout& layout, Color tint) const {
+    if (text.empty() || !ctx.renderer || ctx.canvasScale <= 0 || fontSize <= 0) return;
+    const TextStyle style = StyleAt(ctx.canvasScale, layout.local.width);
+    if (style.pixelSize < 1) return;
+    const TextTexture texture = Font::Texture(ctx.renderer, text, style);
+    if (!texture) return;
+    const float w = static_cast<float>(texture.width()) / ctx.canvasScale;
+    const float h = static_cast<float>(texture.height()) / ctx.canvasScale;
+    const Rect& box = layout.local;
+    const Vector2 at = SnapToPixels(ctx, layout.toCanvas,
+                                    {AlignIn(box.x, box.width, w, static_cast<int>(align)),
+                                     AlignIn(box.y, box.height, h, static_cast<int>(verticalAlign))});
+    // With an outline both colours are in the pixels already; only the tint and the fade are left to apply.
+    const Color body = style.outlinePixels > 0 ? Color{tint.r, tint.g, tint.b, color.a * tint.a}
+                                               : Canvas::Multiply(color, tint);
+    if (shadow.x != 0 || shadow.y != 0) {
+        const Color shade = Canvas::Multiply(shadowColor, {1, 1, 1, color.a * tint.a});
+        Canvas::DrawQuad(ctx, layout.toCanvas, {at.x + shadow.x, at.y + shadow.y, w, h}, texture.get(),
+                         shade);
+    }
+    Canvas::DrawQuad(ctx, layout.toCanvas, {at.x, at.y, w, h}, texture.get(), body);
+}
+
+// ---- Field codecs -------------------------------------------------------------------------------
+
+void FieldCodec<HorizontalAlign>::Read(const nlohmann::json& j, HorizontalAlign& v, JsonFieldReader& r) {
+    const std::string s = j.is_string() ? j.get<std::string>() : "";
+    if (s == "left")
+        v = HorizontalAlign::Left;
+    else if (s == "center")
+        v = HorizontalAlign::Center;
+    else if (s == "right")
+        v = HorizontalAlign::Right;
+    else
+        r.Fail("expected \"left\", \"center\" or \"right\"");
+}
+
+nlohmann::json FieldCodec<HorizontalAlign>::Write(const HorizontalAlign& v, JsonFieldWriter&) {
+    return v == HorizontalAlign::Left ? "left" : v == HorizontalAlign::Right ? "right" : "center";
+}
+
+void FieldCodec<VerticalAlign>::Read(const nlohmann::json& j, VerticalAlign& v, JsonFieldReader& r) {
+    const std::string s = j.is_string() ? j.get<std::string>() : "";
+    if (s == "top")
+        v = VerticalAlign::Top;
+    else if (s == "middle")
+        v = VerticalAlign::Middle;
+    else if (s == "bottom")
+        v = VerticalAlign::Bottom;
+    else
+        r.Fail("expected \"top\", \"middle\" or \"bottom\"");
+}
+
+nlohmann::json FieldCodec<VerticalAlign>::Write(const VerticalAlign& v, JsonFieldWriter&) {
+    return v == VerticalAlign::Top ? "top" : v == VerticalAlign::Bottom ? "bottom" : "middle";
+}
+
+MUMBO_COMPONENT(Text);
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+// A text label on the interface canvas. Sizes are reference pixels; the glyphs are rendered at the pixel
+// size they are shown at, so labels stay sharp in any window. An outline or a drop shadow keeps a label
+// readable over the moving game behind it.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Math.h"
+#include "platform/render/Font.h"
+
+namespace platform {
+
+struct ElementLayout;
+struct RenderContext;
+
+enum class VerticalAlign { Top, Middle, Bottom };
+
+class Text : public Component {
+  public:
+    std::string text;
+    /// Height of the font in reference pixels.
+    int fontSize = 32;
+    Color color{1, 1, 1, 1};
+    bool bold = false;
+    HorizontalAlign align = HorizontalAlign::Center;
+    VerticalAlign verticalAlign = VerticalAlign::Middle;
+    /// Breaks lines between words to fit the element's width; off, a long line runs past the edges.
+    bool wrap = false;
+    /// Outline width in reference pixels around every glyph; 0 for none.
+    float outline = 0;
+    Color outlineColor{0, 0, 0, 1};
+    /// Drop shadow offset in reference pixels (x right, y down); (0, 0) for none.
+    Vector2 shadow{0, 0};
+    Color shadowColor{0, 0, 0, 0.5f};
+    /// Labels are see-through for taps unless they ask to take them.
+    bool raycastTarget = false;
+
+    template <class V>
+    void Fields(V& v) {
+        v("text", text);
+        v("fontSize", fontSize);
+        v("color", color);
+        v("bold", bold);
+        v("align", align);
+        v("verticalAlign", verticalAlign);
+        v("wrap", wrap);
+        v("outline", outline);
+        v("outlineColor", outlineColor);
+        v("shadow", shadow);
+        v("shadowColor", shadowColor);
+        v("raycastTarget", raycastTarget);
+    }
+
+    /// The style the label renders with at `canvasScale` target pixels per reference pixel, inside a box
+    /// `boxWidth` reference pixels wide.
+    TextStyle StyleAt(float canvasScale, float boxWidth) const;
+    /// Draws the label in its laid-out rectangle, its colour multiplied by `tint`.
+    void Draw(const RenderContext& context, const ElementLayout& layout, Color tint) const;
+};
+
+/// "left", "center" or "right".
+template <>
+struct FieldCodec<HorizontalAlign> {
+    static void Read(const nlohmann::json& j, HorizontalAlign& v, JsonFieldReader& r);
+    static nlohmann::json Write(const HorizontalAlign& v, JsonFieldWriter&);
+};
+
+/// "top", "middle" or "bottom".
+template <>
+struct FieldCodec<VerticalAlign> {
+    static void Read(const nlohmann::json& j, VerticalAlign& v, JsonFieldReader& r);
+    static nlohmann::json Write(const VerticalAlign& v, JsonFieldWriter&);
+};
+
+}  // namespace platform

@@ -1,0 +1,278 @@
+// Scene and template files: every mistake is reported with file, object path and field; templates build
+// copies whose references point inside each copy.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/World.h"
+#include "platform/data/AssetFolder.h"
+#include "platform/data/SceneFile.h"
+#include "platform/data/StateDump.h"
+#include "platform/data/Template.h"
+#include "support/TempFolder.h"
+
+namespace platform {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+
+class SfPart : public Component {
+  public:
+    int Power = 1;
+    template <class V>
+    void Fields(V& v) {
+        v("Power", Power);
+    }
+};
+MUMBO_COMPONENT(SfPart);
+
+class SfLauncher : public Component {
+  public:
+    float Speed = 1;
+    int Direction = 1;
+    Ref<SceneObject> Muzzle;
+    Ref<SfPart> Part;
+    std::vector<Ref<SceneObject>> Extra;
+    Template Spawn;
+    bool sawMuzzleAtAwake = false;
+
+    void Awake() override { sawMuzzleAtAwake = Muzzle != nullptr; }
+
+    template <class V>
+    void Fields(V& v) {
+        v("Speed", Speed);
+        v("Direction", Direction);
+        v("Muzzle", Muzzle);
+        v("Part", Part);
+        v("Extra", Extra);
+        v("Spawn", Spawn);
+        v("_shots", _shots);
+    }
+
+  private:
+    int _shots = 0;
+};
+MUMBO_COMPONENT(SfLauncher);
+
+const char* kLauncher = R"({
+  "name": "Launcher", "position": [4, 5], "scale": 2,
+  "components": [{"type": "SfLauncher", "fields": {"Speed": 3, "Muzzle": "Launcher/Muzzle", "Part": "Launcher/Muzzle"}}],
+  "children": [{"name": "Muzzle", "position": [1, 0], "components": [{"type": "SfPart"}]}]
+})";
+
+class SceneFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AssetFolder::Set(folder.Path());
+        std::filesystem::create_directories(folder / "templates");
+        std::filesystem::create_directories(folder / "scenes");
+        Template::ClearCache();
+        Write("templates/Launcher.json", kLauncher);
+    }
+    void TearDown() override {
+        Template::ClearCache();
+        AssetFolder::Set("");
+    }
+    std::string Write(const std::string& relative, const std::string& text) {
+        tests::TempFolder::Write(folder / relative, text);
+        return folder / relative;
+    }
+    std::string LoadError(const std::string& sceneText) {
+        const std::string path = Write("scenes/broken.json", sceneText);
+        try {
+            LoadSceneFile(path);
+        } catch (const AssetError& e) {
+            return e.what();
+        }
+        return "(no error)";
+    }
+    static SfLauncher& LauncherOf(SceneObject& o) { return *o.GetComponent<SfLauncher>(); }
+
+    tests::TempFolder folder;
+    World world;
+};
+
+// ---- Errors -------------------------------------------------------------------------------------
+
+struct ErrorCase {
+    const char* name;
+    const char* scene;
+    std::vector<std::string> mentions;  // besides the file
+};
+
+class SceneFileErrors : public SceneFiles, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(SceneFileErrors, NameTheFileTheObjectAndTheField) {
+    const std::string message = LoadError(GetParam().scene);
+    EXPECT_THAT(message, HasSubstr("scenes/broken.json: "));
+    for (const std::string& m : GetParam().mentions) EXPECT_THAT(message, HasSubstr(m));
+    EXPECT_TRUE(world.Roots().empty());  // checking builds nothing in the world
+}
+
+#define ONE_LAUNCHER(fields)                                                                                                \
+    R"({"objects": [{"name": "Root", "children": [{"name": "Gun", "components": [{"type": "SfLauncher", "fields": )" fields \
+    "}]}]}]}"
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneFile, SceneFileErrors,
+    ::testing::Values(
+        ErrorCase{
+            "UnknownField", ONE_LAUNCHER(R"({"Sped": 2})"), {"Root/Gun: ", "\"Sped\"", "no such field"}},
+        ErrorCase{"WrongType",
+                  ONE_LAUNCHER(R"({"Speed": "fast"})"),
+                  {"Root/Gun: ", "\"Speed\"", "expected a number"}},
+        ErrorCase{
+            "WholeNumberExpected", ONE_LAUNCHER(R"({"Direction": 0.5})"), {"Root/Gun: ", "\"Direction\""}},
+        ErrorCase{"BadReferencePath",
+                  ONE_LAUNCHER(R"({"Muzzle": "Root/Nowhere"})"),
+                  {"Root/Gun: ", "no object at path \"Root/Nowhere\""}},
+        ErrorCase{"ReferenceLacksTheComponent",
+                  ONE_LAUNCHER(R"({"Part": "Root"})"),
+                  {"Root/Gun: ", "\"Root\" lacks the referenced component"}},
+        ErrorCase{"BadReferenceInAList",
+                  ONE_LAUNCHER(R"({"Extra": ["Root", "Root/Gone"]})"),
+                  {"Root/Gun: ", "\"Root/Gone\""}},
+        ErrorCase{"UnknownTemplateInAField",
+                  ONE_LAUNCHER(R"({"Spawn": "NoSuchThing"})"),
+                  {"Root/Gun: ", "\"Spawn\"", "templates/NoSuchThing.json: cannot read"}},
+        ErrorCase{"UnknownComponentType",
+                  R"({"objects": [{"name": "Root", "components": [{"type": "Launchr"}]}]})",
+                  {"Root: ", "components[0].type", "unknown component type \"Launchr\""}},
+        ErrorCase{"UnknownObjectKey",
+                  R"({"objects": [{"name": "Root", "posiiton": [1, 2]}]})",
+                  {"Root: ", "\"posiiton\": no such field"}},
+        ErrorCase{"BadPlacement",
+                  R"({"objects": [{"name": "Root", "position": [1]}]})",
+                  {"Root: ", "\"position\"", "expected [x, y] or [x, y, z]"}},
+        ErrorCase{"NamelessChild",
+                  R"({"objects": [{"name": "Root", "children": [{"tag": "x"}]}]})",
+                  {"Root/children[0]: ", "\"name\""}},
+        ErrorCase{"MissingTemplate",
+                  R"({"objects": [{"template": "Cannon"}]})",
+                  {"Cannon: ", "\"template\"", "templates/Cannon.json"}},
+        ErrorCase{"OverrideOfAComponentTheTemplateLacks",
+                  R"({"objects": [{"template": "Launcher", "fields": {"SfPart": {"Power": 2}}}]})",
+                  {"Launcher: ", "\"fields.SfPart\"", "no such component"}},
+        ErrorCase{"BadOverrideValue",
+                  R"({"objects": [{"template": "Launcher", "fields": {"SfLauncher": {"Speed": true}}}]})",
+                  {"Launcher: ", "\"Speed\"", "expected a number"}},
+        ErrorCase{"ChildOverrideOfAnObjectTheTemplateLacks",
+                  R"({"objects": [{"template": "Launcher", "childFields": {"Barrel": {"SfPart": {}}}}]})",
+                  {"Launcher: ", "\"childFields.Barrel\"", "no object at this path"}},
+        ErrorCase{"ChildOverrideOfAComponentTheChildLacks",
+                  R"({"objects": [{"template": "Launcher", "childFields": {"Muzzle": {"SfLauncher": {}}}}]})",
+                  {"Launcher: ", "\"childFields.Muzzle.SfLauncher\"", "no such component"}},
+        ErrorCase{"MalformedJson", R"({"objects": [{"name": "Root",]})", {"malformed JSON"}},
+        ErrorCase{"NotASceneAtAll", R"([1, 2, 3])", {"expected {\"objects\""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFiles, ATemplateThatPlacesItselfIsAnErrorNotAnEndlessTree) {
+    Write("templates/Ping.json", R"({"name": "Ping", "children": [{"template": "Pong"}]})");
+    Write("templates/Pong.json", R"({"name": "Pong", "children": [{"template": "Ping"}]})");
+    EXPECT_THAT(LoadError(R"({"objects": [{"template": "Ping"}]})"), HasSubstr("places a copy of itself"));
+    // A field may name the template it sits in: that is a reference, not a loop.
+    Write("templates/Spawner.json",
+          R"({"name": "Spawner", "components": [{"type": "SfLauncher", "fields": {"Spawn": "Spawner"}}]})");
+    EXPECT_EQ(Template::Load("Spawner").blueprint().objects.size(), 1u);
+}
+
+TEST_F(SceneFiles, AFailedLoadKeepsTheOldSceneWhole) {
+    Write("scenes/good.json", R"({"objects": [{"name": "Good"}]})");
+    Write("scenes/bad.json", ONE_LAUNCHER(R"({"Muzzle": "Root/Nowhere"})"));
+    RegisterSceneFiles(world, folder / "scenes");
+    InstallSceneFiles(world);
+    SceneManager::LoadScene("good");
+    world.RunFrame(1.0 / 60);
+    SceneManager::LoadScene("bad");
+    EXPECT_THROW(world.RunFrame(1.0 / 60), AssetError);
+    ASSERT_EQ(world.Roots().size(), 1u);
+    EXPECT_EQ(world.Roots().front()->name, "Good");
+}
+
+// ---- Templates ----------------------------------------------------------------------------------
+
+TEST_F(SceneFiles, EachCopyHasItsOwnReferencesFilledBeforeAwake) {
+    const Template t = Template::Load("Launcher");
+    EXPECT_EQ(t.position(), (Vector3{4, 5, 0}));
+    SceneObject& a = Instantiate(t);
+    auto& shaft = world.CreateObject("Shaft");
+    shaft.transform.localPosition = {0, 100, 0};
+    SceneObject& b = Instantiate(t, {-3, 40, 0}, &shaft.transform);
+
+    EXPECT_EQ(a.transform.position(), (Vector3{4, 5, 0}));  // where the template itself stands
+    EXPECT_EQ(a.transform.localScale, Vector3::Uniform(2));
+    EXPECT_EQ(b.transform.position(), (Vector3{-3, 40, 0}));
+    EXPECT_EQ(b.transform.parent(), &shaft.transform);
+    for (SceneObject* copy : {&a, &b}) {
+        SfLauncher& l = LauncherOf(*copy);
+        EXPECT_EQ(l.Muzzle.Get(), &copy->transform.GetChild(0).gameObject());
+        EXPECT_EQ(l.Part.Get(), copy->transform.GetChild(0).gameObject().GetComponent<SfPart>());
+        EXPECT_TRUE(l.sawMuzzleAtAwake);
+        EXPECT_EQ(l.Speed, 3);
+    }
+    EXPECT_NE(LauncherOf(a).Muzzle, LauncherOf(b).Muzzle);
+    EXPECT_EQ(Template::Load("Launcher"), t);  // parsed once, then kept
+}
+
+TEST_F(SceneFiles, PlacedCopiesTakeTheirPlacementNameFieldsAndExtraChildren) {
+    const std::string path = Write("scenes/shaft.json", R"({"objects": [{"name": "Shaft", "children": [
+        {"template": "Launcher"},
+        {"template": "Launcher", "name": "L2", "position": [-4, 9], "rotation": 180,
+         "fields": {"SfLauncher": {"Direction": -1, "Extra": ["Shaft/Launcher/Muzzle", "Shaft/L2/Flag"]}},
+         "children": [{"name": "Flag"}]},
+        {"name": "Aim", "components": [{"type": "SfLauncher", "fields": {"Muzzle": "Shaft/L2/Muzzle"}}]}
+    ]}]})");
+    const auto bp = LoadSceneFile(path);
+    BuildBlueprint(world, *bp);
+
+    SceneObject& first = *world.FindByPath("Shaft/Launcher");
+    SceneObject& second = *world.FindByPath("Shaft/L2");
+    EXPECT_EQ(first.transform.localPosition, (Vector3{4, 5, 0}));
+    EXPECT_EQ(second.transform.localPosition, (Vector3{-4, 9, 0}));
+    EXPECT_EQ(second.transform.localScale, Vector3::Uniform(2));  // not overridden: the template's own
+    EXPECT_EQ(second.transform.localRotation, 180);
+    EXPECT_EQ(LauncherOf(first).Direction, 1);
+    EXPECT_EQ(LauncherOf(second).Direction, -1);
+    EXPECT_EQ(LauncherOf(second).Speed, 3);  // from the template, not lost by the override
+    EXPECT_EQ(LauncherOf(second).Muzzle.Get(), world.FindByPath("Shaft/L2/Muzzle"));
+    ASSERT_EQ(LauncherOf(second).Extra.size(), 2u);
+    EXPECT_EQ(LauncherOf(second).Extra[0].Get(), world.FindByPath("Shaft/Launcher/Muzzle"));
+    EXPECT_EQ(LauncherOf(second).Extra[1].Get(), world.FindByPath("Shaft/L2/Flag"));
+    EXPECT_EQ(LauncherOf(*world.FindByPath("Shaft/Aim")).Muzzle.Get(), world.FindByPath("Shaft/L2/Muzzle"));
+}
+
+TEST_F(SceneFiles, AChildOverrideWiresAnObjectInsideTheCopyToTheScene) {
+    Write("scenes/wired.json", R"({"objects": [
+        {"name": "Target", "components": [{"type": "SfPart", "fields": {"Power": 9}}]},
+        {"template": "Launcher", "name": "Left", "childFields": {"Muzzle": {"SfPart": {"Power": 7}}}},
+        {"template": "Launcher", "name": "Right", "fields": {"SfLauncher": {"Part": "Target"}}}]})");
+    BuildBlueprint(world, *LoadSceneFile(folder / "scenes/wired.json"));
+    EXPECT_EQ(world.FindByPath("Left/Muzzle")->GetComponent<SfPart>()->Power, 7);
+    EXPECT_EQ(world.FindByPath("Right/Muzzle")->GetComponent<SfPart>()->Power,
+              1);  // the other copy keeps its own
+    EXPECT_EQ(LauncherOf(*world.FindByPath("Right")).Part.Get(),
+              world.FindByPath("Target")->GetComponent<SfPart>());
+}
+
+TEST_F(SceneFiles, TheDumpWritesEveryFieldWithReferencesAsPathsOrNull) {
+    Write("templates/Gun.json", R"({"name": "Gun", "components": [{"type": "SfLauncher", "enabled": false,
+        "fields": {"Spawn": "Launcher", "Muzzle": "Gun/Barrel"}}], "children": [{"name": "Barrel"}]})");
+    SceneObject& gun = Instantiate(Template::Load("Gun"));
+    DestroyImmediate(gun.transform.GetChild(0).gameObject());
+    const nlohmann::json dumped = DumpComponent(*gun.GetComponent<SfLauncher>());
+    EXPECT_EQ(dumped["type"], "SfLauncher");
+    EXPECT_EQ(dumped["enabled"], false);
+    EXPECT_EQ(dumped["fields"],
+              nlohmann::json::parse(R"({"Speed": 1, "Direction": 1, "Muzzle": null, "Part": null,
+        "Extra": [], "Spawn": "Launcher", "_shots": 0})"));
+    SceneObject& launcher = Instantiate(Template::Load("Launcher"));
+    EXPECT_EQ(DumpComponent(*launcher.GetComponent<SfLauncher>())["fields"]["Muzzle"], "Launcher/Muzzle");
+}
+
+}  // namespace
+}  // namespace platform
