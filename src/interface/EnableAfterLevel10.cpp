@@ -1,0 +1,15 @@
+#include "interface/EnableAfterLevel10.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "progress/Settings.h"
+#include "progress/Storage.h"
+
+namespace ui {
+
+MUMBO_COMPONENT(EnableAfterLevel10);
+
+void EnableAfterLevel10::Start() {
+    if (progress::Settings::GameType() == 1 || Storage->AmountPlayed <= 9) gameObject().SetActive(false);
+}
+
+}  // namespace ui

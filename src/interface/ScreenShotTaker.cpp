@@ -1,0 +1,14 @@
+#include "interface/ScreenShotTaker.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/World.h"
+
+namespace ui {
+
+MUMBO_COMPONENT(ScreenShotTaker);
+
+void ScreenShotTaker::Awake() {
+    gameObject().world().Destroy(*this);
+}
+
+}  // namespace ui
