@@ -10,7 +10,7 @@
 #include <iostream>
 #include <vector>
 
-#include "platform/audio/SoundRecipe.h"
+#include "platform/audio/SoundSynthesis.h"
 
 namespace {
 

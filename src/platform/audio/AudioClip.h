@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/audio/SoundRecipe.h"
+#include "platform/audio/SoundSynthesis.h"
 #include "platform/data/FieldIO.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 #pragma once
 // Sounds synthesised from small JSON recipes instead of audio files: sound effects as a few voices, music
-// as note tracks against a tempo. The result is plain 16-bit PCM for the mixer.
+// as note tracks against a tempo. This file reads and checks a recipe; SoundSynthesis.h renders it.
 //
 // ----------------------------------------------------------------------------------------------------------
 // Sound recipe format
@@ -70,16 +70,6 @@
 
 namespace platform {
 
-/// 16-bit signed PCM; with two channels the samples interleave left, right.
-struct Pcm {
-    int sampleRate = 44100;
-    int channels = 1;
-    std::vector<int16_t> samples;
-
-    size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
-    double Seconds() const { return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0; }
-};
-
 enum class Waveform { Sine, Square, Triangle, Saw, Noise };
 enum class SweepCurve { Exponential, Linear };
 
@@ -125,11 +115,5 @@ struct SoundRecipe {
 
 /// Frequency in Hz of a note name such as "A4", "C#5" or "Bb3"; nothing if the name is not a note.
 std::optional<double> NoteFrequency(std::string_view note);
-
-/// Renders the recipe. `sampleRate` must be 8000..192000, else std::invalid_argument.
-Pcm Synthesize(const SoundRecipe& recipe, int sampleRate = 44100);
-
-/// Parses and renders in one step. Throws AssetError on a bad recipe.
-Pcm SynthesizeSound(const nlohmann::json& recipe, int sampleRate = 44100, const std::string& name = "sound");
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/render/SpriteRaster.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>

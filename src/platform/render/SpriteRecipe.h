@@ -1,7 +1,7 @@
 #pragma once
-// Sprites drawn from small JSON recipes instead of image files. The drawing code rasterises a recipe at the
-// pixel size it is shown at, so every shape is described by a signed distance and edges stay crisp at any
-// size.
+// Sprites drawn from small JSON recipes instead of image files. The drawing code (SpriteRaster.h) rasterises
+// a recipe at the pixel size it is shown at, so every shape is described by a signed distance and edges stay
+// crisp at any size. This file reads and checks a recipe.
 //
 // ----------------------------------------------------------------------------------------------------------
 // Sprite recipe format
@@ -83,18 +83,6 @@
 
 namespace platform {
 
-/// Pixels with straight (not premultiplied) alpha, rows from the top. Each pixel packs R in the lowest byte,
-/// then G, B and A in the highest: SDL_PIXELFORMAT_ABGR8888 (alias RGBA32) on a little-endian machine.
-struct Bitmap {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> rgba;
-
-    uint32_t Pixel(int x, int y) const { return rgba[static_cast<size_t>(y) * width + x]; }
-    /// The pixel unpacked to 0..1 channels.
-    Color ColorAt(int x, int y) const;
-};
-
 /// Geometry of a filled layer or a mask. Stars are turned into polygons when parsed.
 struct SpriteShape {
     enum class Kind { Circle, Ring, RoundedBox, Polygon };
@@ -174,6 +162,9 @@ struct SliceBorder {
 
 /// A checked sprite recipe, ready to rasterise at any size.
 struct SpriteRecipe {
+    /// Coordinates and lengths are held within ±kFar drawing units, so nothing overflows.
+    static constexpr float kFar = 100;
+
     std::string name;
     Vector2 size{1, 1};
     float pixelsPerUnit = 100;
@@ -191,12 +182,5 @@ struct SpriteRecipe {
     int NaturalWidth() const;
     int NaturalHeight() const;
 };
-
-/// Draws the recipe into an image of the given pixel size (each 1..8192, else std::invalid_argument).
-Bitmap Rasterize(const SpriteRecipe& recipe, int pixelsW, int pixelsH);
-
-/// Parses and draws in one step. Throws AssetError on a bad recipe.
-Bitmap RasterizeSprite(const nlohmann::json& recipe, int pixelsW, int pixelsH,
-                       const std::string& name = "sprite");
 
 }  // namespace platform

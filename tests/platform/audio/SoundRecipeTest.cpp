@@ -1,4 +1,5 @@
 #include "platform/audio/SoundRecipe.h"
+#include "platform/audio/SoundSynthesis.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

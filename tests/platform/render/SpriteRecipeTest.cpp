@@ -1,4 +1,4 @@
-#include "platform/render/SpriteRecipe.h"
+#include "platform/render/SpriteRaster.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
