@@ -7,6 +7,7 @@
 #include "platform/data/AssetFolder.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Random.h"
 
 namespace app {
@@ -32,6 +33,9 @@ void Game::Start() {
     if (options_.dataDir) platform::DataFolder::Set(*options_.dataDir);
     platform::Prefs::Open(platform::DataFolder::Path());
     platform::Random::Seed(options_.seed ? *options_.seed : ClockSeed());
+    // Headless, the local clock is the frames' unscaled time, so that the same seed and input play the
+    // same run on a fast machine and a slow one.
+    if (options_.headless) platform::Clock::SetSource([this] { return world_.time().unscaledTime; });
     platform::RegisterSceneFiles(world_, platform::AssetFolder::File("scenes"));
     platform::InstallSceneFiles(world_);
     const platform::SceneEntry& first = ChosenScene();
@@ -75,6 +79,7 @@ bool Game::Shutdown() {
     if (shutDown_) return true;
     shutDown_ = true;
     world_.Clear();  // last moments (OnDisable, OnDestroy) may still write preferences
+    if (options_.headless) platform::Clock::ResetSource();
     return platform::Prefs::Close();
 }
 

@@ -5,6 +5,7 @@
 
 #include "interface/GuiHandler.h"
 #include "platform/services/Clock.h"
+#include "platform/services/RewardedVideo.h"
 
 namespace ui {
 
@@ -19,11 +20,16 @@ constexpr float kRestartAfter = 7.3f;
 
 void TimerToSeeAdd::OnEnable() {
     _txt = gameObject().GetComponent<platform::Text>();
-    _call = platform::Clock::Now();
+    _call = _lastFrame = platform::Clock::Now();
 }
 
 void TimerToSeeAdd::Update() {
-    const double elapsed = platform::Clock::Now() - _call;
+    const double now = platform::Clock::Now();
+    // The rescue video takes none of the offer's time: while it shows, the start moves along with the
+    // clock, so the countdown stands where it was and goes on (or ends the offer) when the video closes.
+    if (platform::RewardedVideo::IsShowing()) _call += now - _lastFrame;
+    _lastFrame = now;
+    const double elapsed = now - _call;
     const float seconds = static_cast<float>(elapsed);
 
     char digits[32];

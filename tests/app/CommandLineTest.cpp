@@ -151,5 +151,29 @@ TEST_F(Executable, TheDumpOfTheDemoHasExactlyTheKeysAndShowsWhatRan) {
     EXPECT_EQ(d["prefs"], nlohmann::json::parse(R"({"Level": 4})"));
 }
 
+// Headless the rescue countdown runs on the frames, not on the machine: an endless run dies, is offered
+// the rescue, lets the countdown run out and restarts, the same way twice, to the byte.
+TEST_F(Executable, AHeadlessRunThroughADeathAnOfferAndARestartRepeatsByteForByte) {
+    TempFolder::Write(folder / "taps", "0.5 tap\n");
+    std::string dumps[2];
+    for (std::string& dump : dumps) {
+        std::filesystem::remove_all(Data());
+        {
+            platform::PreferenceStore prefs(Data());
+            prefs.SetInt("GameType", 1);
+            ASSERT_TRUE(prefs.Flush());
+        }
+        const std::string dumpFile = folder / "state.json";
+        const Outcome o = Run({"--headless", "--scene", "2_Game", "--frames", "1500", "--seed", "5",
+                               "--input", folder / "taps", "--data-dir", Data(), "--dump-state", dumpFile});
+        ASSERT_EQ(o.code, 0) << o.err;
+        dump = TempFolder::Read(dumpFile);
+    }
+    EXPECT_TRUE(dumps[0] == dumps[1]) << "the two dumps differ";
+    const nlohmann::json d = nlohmann::json::parse(dumps[0]);
+    EXPECT_EQ(d["prefs"]["TotalGames"], 1) << "the game scene was made a second time: the run restarted";
+    EXPECT_EQ(d["timeScale"], 1);
+}
+
 }  // namespace
 }  // namespace app

@@ -232,18 +232,24 @@ TEST(RescueVideo, APressWhileNoVideoIsReadyChangesNothing) {
     EXPECT_TRUE(r.ads->RewardedAdReady) << "and the video has become ready meanwhile";
 }
 
-TEST(RescueVideo, TheCountdownRunsOnUnderThePlayingVideo) {
+TEST(RescueVideo, TheCountdownStandsStillUnderThePlayingVideoAndAWatchedOneRevives) {
     RescueStage r;
     r.Wait(RewardedVideo::kReadyDelay);
     r.Offer();
     r.Wait(3);
     r.TapOn(*r.watch);
     ASSERT_TRUE(RewardedVideo::IsShowing());
-    r.Wait(4.4);
-    ASSERT_TRUE(r.Restarted()) << "7.3 seconds after the offer, video or not";
-    r.Wait(1);  // the video ends over the next run: its result must reach nothing of the old one
-    EXPECT_FALSE(RewardedVideo::IsShowing());
-    EXPECT_FLOAT_EQ(r.s.world.time().timeScale, 0) << "nothing revived a ball";
+    const std::string digits = r.digits->text;
+    const float ring = r.ring->fillAmount();
+    r.Wait(RewardedVideo::kVideoSeconds - 0.1);  // far past the 7.3 seconds of the offer
+    ASSERT_TRUE(RewardedVideo::IsShowing());
+    EXPECT_FALSE(r.Restarted()) << "the video's time is not the offer's";
+    EXPECT_EQ(r.digits->text, digits);
+    EXPECT_FLOAT_EQ(r.ring->fillAmount(), ring);
+    r.Wait(0.2);
+    EXPECT_FALSE(r.Restarted());
+    EXPECT_FALSE(r.popup->activeSelf()) << "the finished video revived the ball";
+    EXPECT_FLOAT_EQ(r.s.world.time().timeScale, 1);
 }
 
 }  // namespace
