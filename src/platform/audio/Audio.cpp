@@ -251,6 +251,17 @@ void AudioSystem::OnPhysics(World& world) {
     voices_.swap(kept);
 }
 
+void AudioSystem::OnObjectDestroyed(SceneObject& object) {
+    for (AudioVoice& v : voices_) {
+        const AudioSource* source = v.source.Get();
+        if (!source || &source->gameObject() != &object || v.loop || !StillWanted(v)) continue;
+        v.detachedVolume = source->volume;
+        v.detachedGroup = source->mixerGroup;
+        v.detached = true;
+        v.source = {};
+    }
+}
+
 bool AudioSystem::Advance(AudioVoice& voice, double seconds) const {
     voice.position += seconds;
     const double length = voice.clip.length();
@@ -265,6 +276,7 @@ bool AudioSystem::Advance(AudioVoice& voice, double seconds) const {
 
 // A voice whose source went away, or whose own clip was swapped for another, must not play on.
 bool AudioSystem::StillWanted(const AudioVoice& voice) const {
+    if (voice.detached) return true;
     const AudioSource* source = voice.source.Get();
     if (!source || !source->isActiveAndEnabled()) return false;
     return voice.oneShot || voice.clip == source->clip;
@@ -272,9 +284,11 @@ bool AudioSystem::StillWanted(const AudioVoice& voice) const {
 
 float AudioSystem::GainOf(const AudioVoice& voice) const {
     const AudioSource* source = voice.source.Get();
-    if (!source) return 0;
-    const float volume = std::isnan(source->volume) ? 0 : std::clamp(source->volume, 0.0f, 1.0f);
-    return volume * voice.volumeScale * AudioMixer::Main().GroupGain(source->mixerGroup);
+    if (!source && !voice.detached) return 0;
+    const float raw = source ? source->volume : voice.detachedVolume;
+    const float volume = std::isnan(raw) ? 0 : std::clamp(raw, 0.0f, 1.0f);
+    const std::string& group = source ? source->mixerGroup : voice.detachedGroup;
+    return volume * voice.volumeScale * AudioMixer::Main().GroupGain(group);
 }
 
 void AudioSystem::End(AudioVoice& voice, bool cut) {

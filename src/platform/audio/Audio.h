@@ -4,6 +4,7 @@
 // opened, it keeps exactly the same voices without sound, so isPlaying and play positions are the same
 // in tests, tools and the game.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -28,6 +29,12 @@ struct AudioVoice {
     /// What it is heard at: source volume × volume scale × the source group's mixer gain.
     float gain = 0;
     long long startedFrame = 0;
+    /// Set when the source's object is destroyed while this non-looping voice sounds: it plays to its end
+    /// on its own, at the source's last volume and in its group, so a button's click is heard in full
+    /// even though the button's scene goes in the same frame.
+    bool detached = false;
+    float detachedVolume = 0;
+    std::string detachedGroup;
 };
 
 class AudioSystem : public WorldSystem {
@@ -63,6 +70,8 @@ class AudioSystem : public WorldSystem {
     /// mixer levels. Runs at the start of the frame, so what Update sees is this frame's state; voices
     /// started during the frame begin moving on the next one.
     void OnPhysics(World& world) override;
+    /// Lets the object's non-looping voices play out without it; looping ones stop with their source.
+    void OnObjectDestroyed(SceneObject& object) override;
 
   private:
     AudioVoice& Start(AudioSource& source, const AudioClip& clip);

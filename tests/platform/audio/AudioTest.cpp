@@ -230,6 +230,46 @@ TEST_F(AudioSourceTest, SourcesStopWithTheirObjectButSurviveLoadsWhenKept) {
     EXPECT_NEAR(music.time(), 11 * kFrame, 1e-9) << "the load must not restart the music";
 }
 
+// A button's click starts as its press changes scene: the scene goes at the end of that frame, the click
+// must still be heard to its end; a looping sound of the old scene must not play on without its source.
+TEST_F(AudioSourceTest, NonLoopingSoundsOfAGoneSourcePlayToTheirEnd) {
+    const AudioClip click = Tone("audio-test-click", 0.25);
+    AudioSource& button = w.Source("Button", click);
+    AudioSource& hub = w.Source("Hub", Tone("audio-test-half", 0.5));
+    AudioSource& wheel = w.Source("Wheel", Tone("audio-test-half", 0.5));
+    button.volume = 0.5f;
+    button.Play();
+    hub.PlayOneShot(click);
+    wheel.loop = true;
+    wheel.Play();
+    w.world.scenes().registry.push_back({1, "Next", ""});
+    w.world.scenes().source = [](const SceneEntry&) { return std::make_unique<EmptyScene>(); };
+    SceneManager::LoadScene(1);
+    w.Frames(1);
+
+    ASSERT_EQ(w.audio->voices().size(), 2u) << "the click and the one-shot play on, the loop stops";
+    for (const AudioVoice& v : w.audio->voices()) {
+        EXPECT_TRUE(v.detached);
+        EXPECT_FALSE(v.loop);
+    }
+    EXPECT_FLOAT_EQ(w.audio->voices()[0].gain, 0.5f) << "heard at the volume its source had";
+
+    AudioMixer::Main().SetFloat("VolumeSFX", -80);
+    w.Frames(1);
+    EXPECT_FLOAT_EQ(w.audio->voices()[0].gain, 0.0f) << "still follows the effects switch";
+
+    w.Frames(12);
+    EXPECT_EQ(w.audio->voices().size(), 2u);
+    w.Frames(2);
+    EXPECT_TRUE(w.audio->voices().empty()) << "each ends with its clip, a quarter second in";
+
+    // Switching a source off is not its going: that still silences everything it plays.
+    AudioSource& hidden = w.Source("Hidden", click);
+    hidden.Play();
+    hidden.gameObject().SetActive(false);
+    EXPECT_TRUE(w.audio->voices().empty());
+}
+
 TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenTheSceneIsBuilt) {
     SceneObject& o = w.world.CreateObject("Music");
     w.world.BeginBuilding(o);
