@@ -27,7 +27,11 @@ void CameraFollow::Update() {
     const Vector3 ball = _follow->transform.position();
     if (ball.y > LowestPos->transform.position().y) {
         const Vector3 camera = transform().position();
-        const Vector3 p = Vector3::Lerp(camera, ball, platform::Time::deltaTime() * Speed);
+        // The run places the ball at the top of its shaft on the first frame, before this runs: the view
+        // starts there instead of panning up from wherever the scene left the camera.
+        const float share = _placed ? platform::Time::deltaTime() * Speed : 1;
+        _placed = true;
+        const Vector3 p = Vector3::Lerp(camera, ball, share);
         // The depth stays where it was, whatever depth the ball has.
         transform().SetPosition({p.x, p.y, startZ});
         if (driver) driver->SetEnabled(true);

@@ -22,6 +22,8 @@ class CameraFollow : public platform::Component {
 
   private:
     bool _ignore = false;
+    /// Whether the camera has been put on the ball yet; the first frame does it without easing.
+    bool _placed = false;
 
   public:
     void OnEnable() override;
@@ -36,6 +38,7 @@ class CameraFollow : public platform::Component {
         v("startZ", startZ);
         v("LowestPos", LowestPos);
         v("_ignore", _ignore);
+        v("_placed", _placed);
     }
 };
 

@@ -15,19 +15,13 @@ void Paralax::Awake() {
     StartParalxPos = {own.x, own.y, Camera->transform.position().z};
 }
 
-void Paralax::Start() {
-    StartRoutine(TakeStartPosition());
-}
-
-// A frame late, once the run has put the camera at the start of the shaft.
-platform::Routine Paralax::TakeStartPosition() {
-    co_await platform::NextFrame();
-    StartPos = Camera->transform.position();
-    _update = true;
-}
-
 void Paralax::Update() {
-    if (!_update) return;
+    // Taken in the first frame's update, after the run has built the shaft and the camera (created
+    // before the layers) has put itself on the ball: the layer is in view from the first frame drawn.
+    if (!_update) {
+        StartPos = Camera->transform.position();
+        _update = true;
+    }
     const Vector3 target = Camera->transform.position() + StartParalxPos;
     const Vector3 p = Vector3::Lerp(StartPos, target, ParalaxPower);
     transform().SetPosition({p.x, p.y, kLayerDepth});

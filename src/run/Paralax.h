@@ -14,7 +14,6 @@ class Paralax : public platform::Component {
     float ParalaxPower = 0.4f;
 
     void Awake() override;
-    void Start() override;
     void Update() override;
 
     template <class V>
@@ -27,8 +26,6 @@ class Paralax : public platform::Component {
     }
 
   private:
-    platform::Routine TakeStartPosition();
-
     platform::Vector3 StartPos;
     platform::Vector3 StartParalxPos;
     bool _update = false;

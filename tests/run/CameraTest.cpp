@@ -37,7 +37,11 @@ class CameraRig : public ::testing::Test {
     run::CameraFollow* follow = nullptr;
 };
 
-TEST_F(CameraRig, EasesAfterTheBallAtItsOwnDepth) {
+TEST_F(CameraRig, StartsOnTheBallThenEasesAfterItAtItsOwnDepth) {
+    Frames(1);
+    EXPECT_EQ(At(), (Vector3{6, 30, -10})) << "the first frame puts the camera on the ball, no pan";
+    ball.transform.SetPosition({12, 60, 4});
+    const Vector3 from = At();
     struct Case {
         const char* name;
         double frame;
@@ -47,12 +51,12 @@ TEST_F(CameraRig, EasesAfterTheBallAtItsOwnDepth) {
     for (const Case c :
          {Case{"a frame of 1/60 s", kFrame, 1, 1.0f / 30}, Case{"a frame of 0.5 s", 1.0 / 3.0, 1.5f, 1}}) {
         SCOPED_TRACE(c.name);
-        camera.transform.SetPosition({0, 0, -10});
+        camera.transform.SetPosition(from);
         driver->SetEnabled(false);
         world.time().timeScale = c.timeScale;
         Frames(1, c.frame);
-        EXPECT_NEAR(At().x, 6 * c.share, 1e-5);
-        EXPECT_NEAR(At().y, 30 * c.share, 1e-4);
+        EXPECT_NEAR(At().x, 6 + 6 * c.share, 1e-5);
+        EXPECT_NEAR(At().y, 30 + 30 * c.share, 1e-4);
         EXPECT_FLOAT_EQ(At().z, -10) << "the depth taken when enabled, not the ball's";
         EXPECT_TRUE(driver->enabled());
     }
@@ -115,14 +119,13 @@ TEST_F(CameraRig, AShakeWhileTimeStandsStillWaitsForTime) {
 
 TEST_F(CameraRig, ALayerFollowsItsShareOfTheCameraAtDepthTwenty) {
     ball.transform.SetPosition({0, -5, 0});  // below the marker: the camera stays put
+    camera.transform.SetPosition({0, 0, -10});
     SceneObject& layer = world.CreateObject("Hills");
     layer.transform.SetPosition({2, 5, 0});
     world.BeginBuilding(layer);
     layer.AddComponent<run::Paralax>().Camera = &camera;
     world.FinishBuilding(layer);
 
-    Frames(2);
-    EXPECT_EQ(layer.transform.position(), (Vector3{2, 5, 0})) << "the first two frames leave it alone";
     Frames(1);
     EXPECT_NEAR(layer.transform.position().x, 0.8f, 1e-6);
     EXPECT_NEAR(layer.transform.position().y, 2, 1e-6);
@@ -131,6 +134,19 @@ TEST_F(CameraRig, ALayerFollowsItsShareOfTheCameraAtDepthTwenty) {
     Frames(1);
     EXPECT_NEAR(layer.transform.position().x, 1.2f, 1e-6);
     EXPECT_NEAR(layer.transform.position().y, 1.2f, 1e-6);
+}
+
+TEST_F(CameraRig, ALayerIsPlacedAroundTheCameraInTheFirstFrameAfterTheCameraWentToTheBall) {
+    SceneObject& layer = world.CreateObject("Hills");  // made after the camera, as the game scene does
+    layer.transform.SetPosition({2, 5, 0});
+    world.BeginBuilding(layer);
+    layer.AddComponent<run::Paralax>().Camera = &camera;
+    world.FinishBuilding(layer);
+
+    Frames(1);
+    EXPECT_EQ(At(), (Vector3{6, 30, -10}));
+    EXPECT_NEAR(layer.transform.position().x, 6.8f, 1e-5) << "around the ball's view, not the scene's";
+    EXPECT_NEAR(layer.transform.position().y, 32, 1e-5);
 }
 
 }  // namespace
