@@ -154,11 +154,20 @@ TEST(RescueCountdown, ShowingThePopupAgainStartsFromSevenWithAFullOpaqueRing) {
     EXPECT_TRUE(r.Restarted()) << "counted from the second showing";
 }
 
-TEST(RescueCountdown, DecliningRestartsAtOnceWithThePointsZeroed) {
+TEST(RescueCountdown, TheCardPopsInAndNoThanksComesASecondLaterThenRestartsAtOnce) {
     RescueStage r;
     PointCalculation::TotalPoints = 80;
     PointCalculation::TotalPointsEndless = 80;
     r.Offer();
+    const Transform& card = *r.popup->transform.Find("Panel");
+    EXPECT_EQ(card.localScale, Vector3{}) << "the card grows in from nothing";
+    r.Wait(0.6);
+    EXPECT_EQ(card.localScale, Vector3::One()) << "in real time, though the run is frozen";
+    EXPECT_FALSE(r.decline->gameObject().activeSelf());
+    r.TapOn(*r.decline);
+    EXPECT_FALSE(r.Restarted()) << "a tap on the empty place of no thanks does nothing";
+    r.Wait(0.4);
+    ASSERT_TRUE(r.decline->gameObject().activeSelf());
     r.TapOn(*r.decline);
     EXPECT_TRUE(r.Restarted());
     EXPECT_FLOAT_EQ(PointCalculation::TotalPoints, 0);
@@ -205,6 +214,7 @@ TEST(RescueVideo, ASkippedOrFailedVideoRestarts) {
         r.Wait(RewardedVideo::kReadyDelay);
         PointCalculation::TotalPoints = 30;
         r.Offer();
+        r.Wait(0.6);  // the card has popped in
         RewardedVideo::SetSimulatedFailure(c.fail);
         r.TapOn(*r.watch);
         if (!c.fail) {
