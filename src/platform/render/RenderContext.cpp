@@ -83,8 +83,12 @@ void RenderContext::DrawSpriteSliced(const Sprite& sprite, PixelRect dest, Color
     const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
     const float srcX[4] = {0, b.left * fw, fw - b.right * fw, fw};
     const float srcY[4] = {0, b.top * fh, fh - b.bottom * fh, fh};
-    const float dstX[4] = {dest.x, dest.x + left, dest.x + dest.w - right, dest.x + dest.w};
-    const float dstY[4] = {dest.y, dest.y + top, dest.y + dest.h - bottom, dest.y + dest.h};
+    // Edges on whole pixels: the renderer rounds each piece on its own, and pieces placed at fractions
+    // (a popup growing in) would leave a pixel of background between them.
+    const float dstX[4] = {std::round(dest.x), std::round(dest.x + left), std::round(dest.x + dest.w - right),
+                           std::round(dest.x + dest.w)};
+    const float dstY[4] = {std::round(dest.y), std::round(dest.y + top), std::round(dest.y + dest.h - bottom),
+                           std::round(dest.y + dest.h)};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const SDL_Rect from{static_cast<int>(std::lround(srcX[col])),

@@ -474,6 +474,28 @@ TEST_F(InterfaceFixture, InterfaceDrawingDimsADisabledButton) {
     EXPECT_GT(dimmed.r, 40) << "dimmed, not gone";
 }
 
+TEST_F(InterfaceFixture, InterfaceDrawingLeavesNoSeamInAStretchedPanelAtAnyFractionalPlace) {
+    // A popup growing in passes through every fractional size: its nine pieces must still meet.
+    SceneObject& card = Panel("Card", {0, 0}, {100, 100});
+    card.GetComponent<Image>()->sprite = Sprite::FromRecipe(
+        "test_card", nlohmann::json::parse(R"({"size": [1, 1], "pixelsPerUnit": 40, "border": 0.25,
+            "layers": [{"type": "roundedBox", "center": [0, 0], "size": [1, 1], "cornerRadius": 0, "color": "#ffffff"}]})"));
+    for (const float grow : {1.0f, 1.13f, 1.37f, 1.5f, 1.71f, 2.29f}) {
+        SCOPED_TRACE(grow);
+        card.GetComponent<RectTransform>()->Pin({0, 0}, {10.3f * grow, 20.6f * grow},
+                                                Vector2{101.7f, 77.3f} * grow);
+        Target target;
+        Canvas::DrawAll(world, target.context);
+        const Rect box = Canvas::LayoutOf(card)->Bounds();
+        const int midY = static_cast<int>(box.center().y), midX = static_cast<int>(box.center().x);
+        for (int x = static_cast<int>(std::ceil(box.x)) + 1; x < static_cast<int>(box.x + box.width) - 1; ++x)
+            ASSERT_TRUE(target.Inked(x, midY)) << "a gap in column " << x;
+        for (int y = static_cast<int>(std::ceil(box.y)) + 1; y < static_cast<int>(box.y + box.height) - 1;
+             ++y)
+            ASSERT_TRUE(target.Inked(midX, y)) << "a gap in row " << y;
+    }
+}
+
 // ---- Text ---------------------------------------------------------------------------------------
 
 std::string AlignName(const ::testing::TestParamInfo<HorizontalAlign>& info) {
