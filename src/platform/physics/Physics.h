@@ -14,6 +14,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Systems.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsLayers.h"
 
@@ -31,7 +32,9 @@ class Rigidbody2D;
 
 class PhysicsSystem : public WorldSystem {
   public:
-    static constexpr int kMaxStepsPerFrame = 8;  // past this a stall is dropped, not caught up
+    /// Enough steps to catch up the longest frame the clock lets through (1/3 s), so a stall never slows
+    /// physics against timers and tweens; only a time scale above 1 can ask for more, and that is dropped.
+    static constexpr int kMaxStepsPerFrame = static_cast<int>(Time::kMaxDelta / Time::kFixedStep + 0.5);
 
     explicit PhysicsSystem(const SystemOptions& options = {});
     ~PhysicsSystem() override;

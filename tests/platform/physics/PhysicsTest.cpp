@@ -320,7 +320,8 @@ const ClockCase kClocks[] = {
     {"HalfTimeScale", 1.0 / 60, 0.5, 6, 3},
     {"FastFrames", 1.0 / 120, 1, 6, 3},
     {"SlowFrames", 1.0 / 30, 1, 3, 6},
-    {"StallsAreDroppedNotCaughtUp", 1.0 / 3, 1, 2, 2 * PhysicsSystem::kMaxStepsPerFrame},
+    {"AFrameAtTheCapIsCaughtUp", 1.0 / 3, 1, 2, 40},
+    {"BeyondTheCapAtDoubleSpeedIsDropped", 1.0 / 3, 2, 1, 20},
 };
 
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsClock, ::testing::ValuesIn(kClocks),
