@@ -16,12 +16,25 @@ T ParseNumber(const std::string& flag, const std::string& text) {
     return value;
 }
 
+/// "WIDTHxHEIGHT", each a whole number of pixels from 1 to 8192.
+void ParseSize(const std::string& flag, const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    const auto bad = [&] {
+        return CommandLineError(flag + " expects WIDTHxHEIGHT in pixels, got \"" + text + "\"");
+    };
+    if (x == std::string::npos) throw bad();
+    const int w = ParseNumber<int>(flag, text.substr(0, x)), h = ParseNumber<int>(flag, text.substr(x + 1));
+    if (w < 1 || h < 1 || w > 8192 || h > 8192) throw bad();
+    width = w;
+    height = h;
+}
+
 }  // namespace
 
 const char* Usage() {
     return "usage: mumbo [--headless] [--data-dir DIR] [--seed N] [--scene INDEX|NAME] [--frames N]\n"
            "             [--dt SECONDS] [--input FILE] [--dump-state FILE] [--screenshot FILE]\n"
-           "             [--fullscreen] [--help]\n"
+           "             [--screenshot-size WxH] [--fullscreen] [--help]\n"
            "  --headless         no window and no audio device; fixed frame time; runs --frames frames\n"
            "  --data-dir DIR     folder for the save file and the preference store\n"
            "  --seed N           seed of the game's random numbers\n"
@@ -31,6 +44,8 @@ const char* Usage() {
            "  --input FILE       lines \"<seconds> press|release|tap [x y]\" in reference pixels\n"
            "  --dump-state FILE  JSON of the whole state after the last frame\n"
            "  --screenshot FILE  PNG of the last frame\n"
+           "  --screenshot-size WxH  its size in pixels, as a window of that size shows it (default "
+           "540x960)\n"
            "  --fullscreen       start in full screen (F11 toggles)\n";
 }
 
@@ -69,6 +84,8 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
             o.dumpState = value();
         } else if (a == "--screenshot") {
             o.screenshot = value();
+        } else if (a == "--screenshot-size") {
+            ParseSize(a, value(), o.screenshotWidth, o.screenshotHeight);
         } else {
             throw CommandLineError("unknown option \"" + a + "\" (try --help)");
         }

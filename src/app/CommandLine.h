@@ -20,6 +20,8 @@ struct Options {
     std::optional<std::string> inputFile;
     std::optional<std::string> dumpState;
     std::optional<std::string> screenshot;
+    /// Pixels of the screenshot; the canvas is letterboxed into them as into a window of that size.
+    int screenshotWidth = 540, screenshotHeight = 960;
 };
 
 class CommandLineError : public std::runtime_error {

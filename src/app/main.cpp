@@ -45,7 +45,9 @@ class ScriptedFrontend : public app::Frontend {
 // What happens after the last frame: the dump, the screenshot, the flush.
 int Finish(app::Game& game, const app::Options& o) {
     if (o.dumpState) platform::WriteStateDump(game.world(), *o.dumpState);
-    if (o.screenshot && !platform::Renderer::Screenshot(game.world(), *o.screenshot)) return app::kExitFailed;
+    if (o.screenshot &&
+        !platform::Renderer::Screenshot(game.world(), *o.screenshot, o.screenshotWidth, o.screenshotHeight))
+        return app::kExitFailed;
     return game.Shutdown() ? app::kExitOk : app::kExitFailed;
 }
 

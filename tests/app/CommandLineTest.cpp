@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/Picture.h"
 #include "../support/TempFolder.h"
 #include "platform/persist/PreferenceStore.h"
 
@@ -80,15 +81,18 @@ TEST_P(Refusals, PrintOneLineAndExitWithTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Refusals,
-    ::testing::Values(RefusalCase{"UnknownFlag", {"--bogus"}, "--bogus"},
-                      RefusalCase{"MissingValue", {"--headless", "--frames"}, "--frames needs a value"},
-                      RefusalCase{"NegativeFrames", {"--frames", "-3"}, "--frames"},
-                      RefusalCase{"NotANumber", {"--seed", "lucky"}, "--seed"},
-                      RefusalCase{"ZeroFrameTime", {"--dt", "0"}, "--dt"},
-                      RefusalCase{"UnknownScene", {"--headless", "--scene", "Nowhere"}, "Nowhere"},
-                      RefusalCase{"UnknownSceneIndex", {"--headless", "--scene", "99"}, "99"},
-                      RefusalCase{"UnreadableInput", {"--headless", "--input", "@missing"}, "missing"},
-                      RefusalCase{"BadInputLine", {"--headless", "--input", "@bad_input"}, "bad_input:2: "}),
+    ::testing::Values(
+        RefusalCase{"UnknownFlag", {"--bogus"}, "--bogus"},
+        RefusalCase{"MissingValue", {"--headless", "--frames"}, "--frames needs a value"},
+        RefusalCase{"NegativeFrames", {"--frames", "-3"}, "--frames"},
+        RefusalCase{"NotANumber", {"--seed", "lucky"}, "--seed"},
+        RefusalCase{"ZeroFrameTime", {"--dt", "0"}, "--dt"},
+        RefusalCase{"ScreenshotSizeWithoutHeight", {"--screenshot-size", "960"}, "WIDTHxHEIGHT"},
+        RefusalCase{"ScreenshotSizeTooLarge", {"--screenshot-size", "960x9000"}, "WIDTHxHEIGHT"},
+        RefusalCase{"UnknownScene", {"--headless", "--scene", "Nowhere"}, "Nowhere"},
+        RefusalCase{"UnknownSceneIndex", {"--headless", "--scene", "99"}, "99"},
+        RefusalCase{"UnreadableInput", {"--headless", "--input", "@missing"}, "missing"},
+        RefusalCase{"BadInputLine", {"--headless", "--input", "@bad_input"}, "bad_input:2: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Executable, AMalformedSceneStopsWithItsFileObjectAndField) {
@@ -100,6 +104,17 @@ TEST_F(Executable, AMalformedSceneStopsWithItsFileObjectAndField) {
                           "MUMBO_ASSET_DIR=" + Quote(folder / "assets"));
     EXPECT_EQ(o.code, 3);
     EXPECT_THAT(o.err, HasSubstr("broken.json: Box: field \"Calls\": expected a number"));
+}
+
+TEST_F(Executable, AScreenshotCanBeTakenAsALandscapeWindowShowsTheGame) {
+    const std::string png = folder / "wide.png";
+    const Outcome o = Run({"--headless", "--frames", "2", "--data-dir", Data(), "--screenshot", png,
+                           "--screenshot-size", "960x540"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const platform::tests::Picture picture(png);
+    ASSERT_TRUE(picture.loaded());
+    EXPECT_EQ(picture.width(), 960);
+    EXPECT_EQ(picture.height(), 540);
 }
 
 std::vector<std::string> Keys(const nlohmann::json& j) {
