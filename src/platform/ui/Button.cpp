@@ -4,8 +4,24 @@
 #include <typeindex>
 
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Animator.h"
 
 namespace platform {
+
+void Button::Start() {
+    PlayState();
+}
+
+void Button::Update() {
+    if (interactable != shownInteractable_) PlayState();
+}
+
+void Button::PlayState() {
+    shownInteractable_ = interactable;
+    const std::string& state = interactable ? normalState : disabledState;
+    if (state.empty()) return;
+    if (Animator* animator = gameObject().GetComponent<Animator>()) animator->Play(state);
+}
 
 Color Button::StateTint() const {
     if (!interactable) return disabledColor;

@@ -5,6 +5,9 @@
 //                 {"target": "Settings", "component": "Settings", "method": "LoadLevel", "argument": 3}]
 // The component and method are checked when the scene loads, so a misspelt binding stops the load with a
 // message naming the field instead of a button that silently does nothing.
+// A button can also show its state through the animator on its object: it plays `normalState` on its
+// first frame and whenever it becomes interactable, `disabledState` likewise when it is not, so a scene can
+// make a button glow, or call a method from that state, the moment the button can be pressed.
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +38,9 @@ class Button : public Component {
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
     std::vector<ButtonBinding> onClick;
+    /// Animator states played as the button becomes interactable or not; empty: none.
+    std::string normalState;
+    std::string disabledState;
 
     template <class V>
     void Fields(V& v) {
@@ -43,7 +49,13 @@ class Button : public Component {
         v("pressedColor", pressedColor);
         v("disabledColor", disabledColor);
         v("onClick", onClick);
+        v("normalState", normalState);
+        v("disabledState", disabledState);
     }
+
+    void Start() override;
+    /// Plays the state of a change of `interactable`.
+    void Update() override;
 
     /// Binds a method of a live component by its registered name; throws AssetError when the component's
     /// type has no such method.
@@ -66,8 +78,10 @@ class Button : public Component {
 
   private:
     void Run(const ButtonBinding& binding) const;
+    void PlayState();
     std::vector<std::function<void()>> listeners_;
     bool pressed_ = false;
+    bool shownInteractable_ = false;  // the state last played
 };
 
 /// {"target": path, "component": type, "method": name, "argument": optional value}.

@@ -18,6 +18,7 @@
 #include "platform/render/RenderContext.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteCache.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -322,6 +323,39 @@ TEST(InterfaceBinding, TapOnASceneButtonCallsItsMethodsWithTheirArguments) {
     s.button().Fields(dump);
     EXPECT_EQ(dump.out["onClick"][0]["argument"], 3);
     EXPECT_EQ(dump.out["onClick"][1]["target"], "Probe");
+}
+
+TEST(InterfaceBinding, AButtonPlaysItsAnimatorStateWhenItBecomesPressableAndWhenItStops) {
+    World world;
+    Systems::InstallAll(world, SystemOptions{});
+    const auto blueprint = ParseScene(nlohmann::json::parse(R"({"objects": [
+        {"name": "Buy", "components": [
+            {"type": "Button", "fields": {"interactable": false, "normalState": "Buyable", "disabledState": "Locked"}},
+            {"type": "Animator", "fields": {"default": "Idle", "states": [
+                {"name": "Idle"},
+                {"name": "Buyable", "steps": [{"do": "call", "target": "Probe", "component": "ClickProbe",
+                                               "method": "Add", "argument": 1}]},
+                {"name": "Locked", "steps": [{"do": "call", "target": "Probe", "component": "ClickProbe",
+                                              "method": "Add", "argument": 100}]}]}}],
+         "children": [{"name": "Probe", "components": [{"type": "ClickProbe"}]}]}]})"),
+                                      "shop.json");
+    BuildBlueprint(world, *blueprint);
+    const ClickProbe& probe = *world.FindByPath("Buy/Probe")->GetComponent<ClickProbe>();
+    Button& buy = *world.FindByPath("Buy")->GetComponent<Button>();
+    const Animator& anim = *world.FindByPath("Buy")->GetComponent<Animator>();
+    struct Step {
+        bool interactable;
+        const char* state;
+        int total;
+    };
+    for (const Step s : {Step{false, "Locked", 100}, Step{true, "Buyable", 101}, Step{true, "Buyable", 101},
+                         Step{false, "Locked", 201}}) {
+        buy.interactable = s.interactable;
+        world.RunFrame(1.0 / 60);
+        world.RunFrame(1.0 / 60);
+        EXPECT_EQ(anim.CurrentState(), s.state);
+        EXPECT_EQ(probe.total, s.total) << "once a change, not every frame";
+    }
 }
 
 struct BadBinding {
