@@ -23,12 +23,20 @@ void AdManager::Update() {
 }
 
 void AdManager::ShowRescueRewardedAd() {
+    ShowVideo(&AdManager::HandleRescueShowResult);
+}
+
+void AdManager::ShowBallsRewardedAd() {
+    ShowVideo(&AdManager::HandleBallsShowResult);
+}
+
+void AdManager::ShowVideo(void (AdManager::*handleResult)(platform::ShowResult)) {
     // Asked afresh rather than read from the flag, which may be a frame old.
     if (!platform::RewardedVideo::IsReady(kRescuePlacement)) return;
     // The result comes on a later frame; by then this scene may have been replaced.
     platform::Ref<AdManager> self = this;
-    platform::RewardedVideo::Show(kRescuePlacement, [self](platform::ShowResult result) {
-        if (self) self->HandleRescueShowResult(result);
+    platform::RewardedVideo::Show(kRescuePlacement, [self, handleResult](platform::ShowResult result) {
+        if (self) ((*self).*handleResult)(result);
     });
 }
 
@@ -44,6 +52,10 @@ void AdManager::HandleRescueShowResult(platform::ShowResult result) {
         default:
             break;
     }
+}
+
+void AdManager::HandleBallsShowResult(platform::ShowResult result) {
+    if (result == platform::ShowResult::Finished) GuiHandler::Instance->OpenThreeRandomBalls();
 }
 
 }  // namespace ui

@@ -1,7 +1,7 @@
 #pragma once
-// The bridge to the rewarded-video service for the rescue offer: starts the service when the scene is
-// created, keeps track of whether the rescue video is ready, shows it when the popup's button asks, and
-// turns its result into a revival or a restart.
+// The bridge to the rewarded-video service: starts the service when the scene is created, keeps track of
+// whether a video is ready, and shows one when a button asks: the rescue offer's (a revival or a restart)
+// and the unlock screen's (three new balls for a video watched to the end).
 #include "platform/core/ComponentRegistry.h"
 #include "platform/services/RewardedVideo.h"
 
@@ -18,6 +18,8 @@ class AdManager : public platform::Component {
 
     /// Shows the rescue video if one is ready; otherwise does nothing at all.
     void ShowRescueRewardedAd();
+    /// Shows the video for three new balls if one is ready; closed early or failed, the screen stays.
+    void ShowBallsRewardedAd();
 
     template <class V>
     void Fields(V& v) {
@@ -26,11 +28,14 @@ class AdManager : public platform::Component {
     template <class V>
     static void Methods(V& v) {
         v("ShowRescueRewardedAd", &AdManager::ShowRescueRewardedAd);
+        v("ShowBallsRewardedAd", &AdManager::ShowBallsRewardedAd);
     }
 
   private:
+    void ShowVideo(void (AdManager::*handleResult)(platform::ShowResult));
     /// Finished revives the ball; failed or skipped restarts the run.
     void HandleRescueShowResult(platform::ShowResult result);
+    void HandleBallsShowResult(platform::ShowResult result);
 };
 
 }  // namespace ui

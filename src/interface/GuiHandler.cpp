@@ -5,6 +5,7 @@
 #include <string>
 
 #include "interface/SoundManager.h"
+#include "interface/UnlockBallsData.h"
 #include "level/GenerateLevel.h"
 #include "platform/core/ClassWide.h"
 #include "platform/core/Input.h"
@@ -23,6 +24,8 @@ MUMBO_COMPONENT(GuiHandler);
 MUMBO_CLASS_WIDE("GuiHandler.Instance", &GuiHandler::Instance);
 
 namespace {
+constexpr int kFirstScene = 0;
+constexpr int kLobbyScene = 1;
 constexpr int kGameScene = 2;
 constexpr int kEndless = 1;
 constexpr int kTapHintBelowPlayCount = 4;
@@ -113,6 +116,49 @@ void GuiHandler::FinishLevel() {
 
 void GuiHandler::LoadLevel() {
     platform::SceneManager::LoadScene(kGameScene);
+}
+
+// ---- Navigation -------------------------------------------------------------------------------------
+
+void GuiHandler::LoadShop() {
+    PlayButtonClick(soundManager);
+    platform::SceneManager::LoadScene(kGameScene);
+}
+
+void GuiHandler::LoadSelectLevel() {
+    PlayButtonClick(soundManager);
+    platform::SceneManager::LoadScene(kLobbyScene);
+}
+
+void GuiHandler::LeaveGameScene() {
+    PlayButtonClick(soundManager);
+    platform::SceneManager::LoadScene(kFirstScene);
+}
+
+// ---- The collection screens -------------------------------------------------------------------------
+
+void GuiHandler::ShowOpenNewBall() {
+    const int opened = UnlockBallsData::Instance().OpenRandom();
+    if (opened < 1) {
+        LeaveGameScene();
+        return;
+    }
+    _lastOpen = opened;
+    ParentToShowOpenBall->SetActive(true);
+}
+
+void GuiHandler::EquipLastOpen() {
+    UnlockBallsData::Instance().currentBall = _lastOpen;
+    LeaveGameScene();
+}
+
+void GuiHandler::OpenThreeRandomBalls() {
+    for (int draw = 0; draw < 3; ++draw) UnlockBallsData::Instance().OpenRandom();
+    LeaveGameScene();
+}
+
+void GuiHandler::OKAY() {
+    LeaveGameScene();
 }
 
 // ---- Display ----------------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 #pragma once
 // The in-run interface: run control after a death or at the finish (offer the rescue, restart, revive,
-// owe the prize wheel a spin, load the next level) and the display of where the run stands (level labels,
-// progress bar and percentage, points, tap hint, crown).
+// owe the prize wheel a spin, load the next level), the display of where the run stands (level labels,
+// progress bar and percentage, points, tap hint, crown), the navigation buttons and the unlock screens
+// that open new ball skins after a finished level.
 #include <vector>
 
 #include "platform/core/ComponentRegistry.h"
@@ -57,12 +58,9 @@ class GuiHandler : public platform::Component {
     platform::Ref<ui::SoundManager> soundManager;
     static inline platform::Ref<GuiHandler> Instance;
     platform::Ref<platform::SceneObject> particles;
-
-  private:
-    /// The skin number opened last.
+    /// The skin number opened by the last ShowOpenNewBall; the new-skin popup shows it.
     int _lastOpen = 0;
 
-  public:
     /// The count of game-scene starts, kept in the preference store (-1 before the first).
     static int TotalGames();
     static void SetTotalGames(int value);
@@ -82,6 +80,21 @@ class GuiHandler : public platform::Component {
     void Win();
     /// Loads the next level one second from now.
     void FinishLevel();
+
+    // Navigation: each plays the button click, then changes scene.
+    /// The game scene again, keeping the points totals (unlike a restart).
+    void LoadShop();
+    /// The lobby.
+    void LoadSelectLevel();
+
+    // The collection screens.
+    /// Opens a random skin and shows the new-skin popup; with none left, leaves the game scene.
+    void ShowOpenNewBall();
+    /// Chooses the skin just opened, then leaves the game scene.
+    void EquipLastOpen();
+    /// Opens three random skins, then leaves the game scene.
+    void OpenThreeRandomBalls();
+    void OKAY();
 
     // Display.
     /// `distance`: from the shaft's start to the ball's lowest point so far, in world units.
@@ -119,11 +132,19 @@ class GuiHandler : public platform::Component {
         v("RestartLevel", &GuiHandler::RestartLevel);
         v("WatchVideo", &GuiHandler::WatchVideo);
         v("FinishLevel", &GuiHandler::FinishLevel);
+        v("LoadShop", &GuiHandler::LoadShop);
+        v("LoadSelectLevel", &GuiHandler::LoadSelectLevel);
+        v("ShowOpenNewBall", &GuiHandler::ShowOpenNewBall);
+        v("EquipLastOpen", &GuiHandler::EquipLastOpen);
+        v("OpenThreeRandomBalls", &GuiHandler::OpenThreeRandomBalls);
+        v("OKAY", &GuiHandler::OKAY);
     }
 
   private:
     bool IsBallFar() const;
     void LoadLevel();
+    /// The click, then the first scene, which goes on to the lobby.
+    void LeaveGameScene();
     static bool IsEndless();
 };
 

@@ -11,6 +11,10 @@ void SoundManager::Awake() {
     instance = this;
 }
 
+void PlayButtonClick(const platform::Ref<SoundManager>& hub) {
+    if (hub && hub->buttonSFX) hub->buttonSFX->Play();
+}
+
 void SoundManager::OneShot(const platform::AudioClip& clip) {
     soundSource->PlayOneShot(clip);
 }

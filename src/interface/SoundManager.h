@@ -89,4 +89,8 @@ class SoundManager : public platform::Component {
     static void StopAndClear(platform::AudioSource& source);
 };
 
+/// The button click of a scene's sound hub, played before a button changes scene or mode. A hub the scene
+/// did not give, or one without a click source, stays silent.
+void PlayButtonClick(const platform::Ref<SoundManager>& hub);
+
 }  // namespace ui

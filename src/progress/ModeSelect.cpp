@@ -2,17 +2,26 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scenes.h"
+#include "progress/Settings.h"
 
 namespace progress {
 
 MUMBO_COMPONENT(ModeSelect);
 
-void ModeSelect::LoadGame() {
-    platform::SceneManager::LoadScene(GameScene);
+namespace {
+constexpr int kEndless = 1;
+}  // namespace
+
+void ModeSelect::Awake() {
+    const bool endless = Settings::GameType() == kEndless;
+    CurrentMode->text = endless ? "You are playing: Endless" : "You are playing: Levels";
+    LevelsMark->SetActive(!endless);
+    EndlessMark->SetActive(endless);
 }
 
-void ModeSelect::LoadModes() {
-    platform::SceneManager::LoadScene(ModeScene);
+void ModeSelect::PlayEndless() {
+    EndlessChoice->SetActive(true);
+    platform::SceneManager::LoadScene(GameScene);
 }
 
 }  // namespace progress

@@ -19,13 +19,9 @@ void Settings::Awake() {
     SetEndless();
 }
 
-void Settings::Click() const {
-    if (soundManager && soundManager->buttonSFX) soundManager->buttonSFX->Play();
-}
-
 void Settings::SetEndless() {
     SetGameType(1);
-    Click();
+    ui::PlayButtonClick(soundManager);
 }
 
 void Settings::LoadLevel(int level) {
@@ -35,12 +31,12 @@ void Settings::LoadLevel(int level) {
 
 void Settings::SetLevelType() {
     SetGameType(0);
-    Click();
+    ui::PlayButtonClick(soundManager);
     platform::SceneManager::LoadScene(0);
 }
 
 void Settings::Back() {
-    Click();
+    ui::PlayButtonClick(soundManager);
     platform::SceneManager::LoadScene(0);
 }
 

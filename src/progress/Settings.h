@@ -1,6 +1,7 @@
 #pragma once
 // The game type (0 level mode, 1 endless mode) and the mode-select buttons. Creating a Settings turns the
-// game to endless mode, so it lives on the mode-select screen only, never in the game scene.
+// game to endless mode, so it waits switched off on the mode-select screen and comes to life only when the
+// player picks endless there (see ModeSelect); never in the game scene.
 #include "interface/SoundManager.h"
 #include "platform/core/Component.h"
 
@@ -34,9 +35,6 @@ class Settings : public platform::Component {
         v("SetLevelType", &Settings::SetLevelType);
         v("Back", &Settings::Back);
     }
-
-  private:
-    void Click() const;
 };
 
 }  // namespace progress

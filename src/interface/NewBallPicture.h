@@ -1,0 +1,28 @@
+#pragma once
+// The new-skin popup's picture: when the popup comes up it shows the skin that the interface opened last.
+#include "platform/core/Component.h"
+#include "platform/data/DataAsset.h"
+#include "platform/ui/Image.h"
+#include "run/SpriteBallsSO.h"
+
+namespace ui {
+
+class GuiHandler;
+
+class NewBallPicture : public platform::Component {
+  public:
+    platform::Ref<ui::GuiHandler> GuiHandler;
+    platform::Asset<run::SpriteBallsSO> SO;
+    platform::Ref<platform::Image> img;
+
+    void OnEnable() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("GuiHandler", GuiHandler);
+        v("SO", SO);
+        v("img", img);
+    }
+};
+
+}  // namespace ui

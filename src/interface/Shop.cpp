@@ -1,0 +1,15 @@
+#include "interface/Shop.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scenes.h"
+
+namespace ui {
+
+MUMBO_COMPONENT(Shop);
+
+void Shop::Back() {
+    PlayButtonClick(soundManager);
+    platform::SceneManager::LoadScene(0);
+}
+
+}  // namespace ui

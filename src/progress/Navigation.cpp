@@ -1,0 +1,20 @@
+#include "progress/Navigation.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scenes.h"
+
+namespace progress {
+
+MUMBO_COMPONENT(Navigation);
+
+void Navigation::LoadModes() {
+    ui::PlayButtonClick(soundManager);
+    platform::SceneManager::LoadScene(ModeScene);
+}
+
+void Navigation::LoadCollection() {
+    ui::PlayButtonClick(soundManager);
+    platform::SceneManager::LoadScene(CollectionScene);
+}
+
+}  // namespace progress
