@@ -292,32 +292,4 @@ TEST_F(SoundTest, EveryClipTheTemplatesNameIsCleanAndTheLoopsAreSeamless) {
     EXPECT_LE(music.clip.length(), 60);
 }
 
-// ---- The mode-select screen ----------------------------------------------------------------------
-
-TEST_F(SoundTest, TheModeSelectScreenChoosesTheModeAndTheSceneWithItsSoundsInPlace) {
-    platform::RegisterSceneFiles(world, platform::AssetFolder::File("scenes"));
-    platform::InstallSceneFiles(world);
-    progress::Settings::SetGameType(0);
-    platform::SceneManager::LoadScene("3_ModeSelect");
-    Frames(1);
-
-    EXPECT_EQ(progress::Settings::GameType(), 1) << "opening the screen turns the game to endless mode";
-    EXPECT_TRUE(SoundManager::instance->buttonSFX->isPlaying()) << "with the click";
-    ASSERT_TRUE(BackMusic::Instance);
-    EXPECT_TRUE(BackMusic::Instance->gameObject().GetComponent<AudioSource>()->isPlaying());
-
-    auto click = [&](const char* path) { world.FindByPath(path)->GetComponent<platform::Button>()->Click(); };
-    auto& pending = world.scenes().pendingLoad;
-    click("Canvas/Levels");
-    EXPECT_EQ(progress::Settings::GameType(), 0);
-    ASSERT_TRUE(pending);
-    EXPECT_EQ(pending->index, 0);
-
-    click("Canvas/Endless");
-    EXPECT_EQ(progress::Settings::GameType(), 1);
-    ASSERT_TRUE(pending);
-    EXPECT_EQ(pending->name, "2_Game");
-    pending.reset();  // the scenes behind these buttons are not what this test is about
-}
-
 }  // namespace

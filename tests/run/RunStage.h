@@ -89,7 +89,9 @@ class RunStage {
 
         Systems::InstallAll(world, {.headless = true});
         audio = world.FindSystem<AudioSystem>();
-        world.scenes().registry.push_back({2, "2_Game", ""});
+        for (const SceneEntry& e :
+             {SceneEntry{0, "0_Intro", ""}, SceneEntry{1, "1_Lobby", ""}, SceneEntry{2, "2_Game", ""}})
+            world.scenes().registry.push_back(e);
         world.scenes().source = [](const SceneEntry& e) {
             auto scene = std::make_unique<EmptyScene>();
             scene->SetEntry(e);
@@ -142,6 +144,8 @@ class RunStage {
     float Hammer() const { return progress::GameManager::Instance->SizeOfHammer; }
     nlohmann::json BallFields() const { return FieldsOf(*ball); }
     bool SceneReloaded() { return world.scenes().active.index == 2; }
+    /// The scene loaded since the stage was built; -1 while the stage stands.
+    int SceneLoaded() { return world.scenes().active.index; }
 
     platform::tests::TempFolder data;
     World world;
@@ -154,6 +158,7 @@ class RunStage {
     AudioSource* gameOver = nullptr;
     AudioSource* victory = nullptr;
     AudioSource* powerup = nullptr;
+    AudioSource* click = nullptr;
 
     SceneObject* ballObject = nullptr;
     run::MainBall* ball = nullptr;
@@ -175,6 +180,7 @@ class RunStage {
     Image* progressBar = nullptr;
     SceneObject* videoTry = nullptr;
     SceneObject* tap2 = nullptr;
+    SceneObject* newBall = nullptr;
     SceneObject* tapHint = nullptr;
     SceneObject* crown = nullptr;
     SceneObject* buttom = nullptr;
@@ -221,10 +227,12 @@ class RunStage {
         gameOver = source(true);
         victory = source(true);
         powerup = source(true);
+        click = source(true);
         sound->soundSource = oneShots;
         sound->gameOverSFX = gameOver;
         sound->victorySFX = victory;
         sound->powerupSFX = powerup;
+        sound->buttonSFX = click;
         sound->Jump = {blip};
         sound->Revive = blip;
     }
@@ -298,6 +306,8 @@ class RunStage {
         videoTry->SetActive(false);
         tap2 = &Make("Tap2", &o);
         tap2->SetActive(false);
+        newBall = &Make("NewBall", &o);
+        newBall->SetActive(false);
 
         gui = &o.AddComponent<ui::GuiHandler>();
         gui->DistanceText = distanceText;
@@ -313,6 +323,7 @@ class RunStage {
         gui->TapTxt = tapHint;
         gui->P = {levelOnly};
         gui->Crown = crown;
+        gui->ParentToShowOpenBall = newBall;
         gui->Tap2 = tap2;
         gui->soundManager = sound;
     }

@@ -1,0 +1,160 @@
+// The navigation buttons of the shipped screens: where each leads, that its click is heard in full through
+// the scene change, and that the mode-select screen changes nothing until the player picks a mode. The
+// screen under test is read from its scene file; the scenes the buttons lead to are built empty.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "interface/UnlockBallsData.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/Systems.h"
+#include "platform/core/World.h"
+#include "platform/data/AssetFolder.h"
+#include "platform/persist/DataFolder.h"
+#include "platform/persist/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "progress/Settings.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using namespace platform;
+using progress::Settings;
+
+constexpr double kFrame = 1.0 / 60;
+
+class Elsewhere : public PreparedScene {
+  public:
+    float Step() override { return 1; }
+    void Build(World&) override {}
+};
+
+/// Where a button led: the scene that replaced the screen, and whether its click played on in it.
+struct Led {
+    int index = -1;
+    std::string name;
+    bool clickHeard = false;
+};
+
+class NavigationButtons : public ::testing::Test {
+  protected:
+    NavigationButtons() {
+        DataFolder::Set(data.Path());
+        Prefs::Close();
+        AudioMixer::Reset();
+        ui::UnlockBallsData::ResetInstance();
+        Systems::InstallAll(world, {.headless = true});
+        audio = world.FindSystem<AudioSystem>();
+        RegisterSceneFiles(world, AssetFolder::File("scenes"));
+        world.scenes().source = [this](const SceneEntry& e) -> std::unique_ptr<PreparedScene> {
+            if (e.name == screen) return PrepareSceneFile(e);
+            auto elsewhere = std::make_unique<Elsewhere>();
+            elsewhere->SetEntry(e);
+            return elsewhere;
+        };
+    }
+    ~NavigationButtons() override {
+        world.Clear();
+        Prefs::Close();
+        AudioMixer::Reset();
+        ui::UnlockBallsData::ResetInstance();
+        DataFolder::Reset();
+    }
+
+    void Open(const std::string& name) {
+        screen = name;
+        SceneManager::LoadScene(name);
+        world.RunFrame(kFrame);
+        ASSERT_EQ(SceneManager::GetActiveScene().name, name);
+    }
+    template <class C>
+    C& On(const char* path) {
+        SceneObject* o = world.FindByPath(path);
+        EXPECT_TRUE(o) << path;
+        return *o->GetComponent<C>();
+    }
+    bool ClickSounding() const {
+        for (const AudioVoice& v : audio->voices())
+            if (v.clip.name() == "sfx_click") return true;
+        return false;
+    }
+    /// Clicks the button and runs the frame at whose end the scene changes, and one more.
+    Led Press(const char* path) {
+        On<Button>(path).Click();
+        world.RunFrame(kFrame);
+        world.RunFrame(kFrame);
+        return {SceneManager::GetActiveScene().index, SceneManager::GetActiveScene().name, ClickSounding()};
+    }
+
+    tests::TempFolder data;
+    World world;
+    AudioSystem* audio = nullptr;
+    std::string screen;
+};
+
+TEST_F(NavigationButtons, LookingAtTheModesChangesNothingAndShowsTheModePlayed) {
+    struct Case {
+        int stored;
+        const char* says;
+    };
+    for (const Case c : {Case{0, "You are playing: Levels"}, Case{1, "You are playing: Endless"}}) {
+        SCOPED_TRACE(c.stored);
+        Settings::SetGameType(c.stored);
+        Open("3_ModeSelect");
+        world.RunFrame(kFrame);
+        EXPECT_EQ(Settings::GameType(), c.stored);
+        EXPECT_EQ(On<Text>("Canvas/Card/Current").text, c.says);
+        EXPECT_EQ(world.FindByPath("Canvas/Card/Levels/Playing")->activeSelf(), c.stored == 0);
+        EXPECT_EQ(world.FindByPath("Canvas/Card/Endless/Playing")->activeSelf(), c.stored == 1);
+        EXPECT_FALSE(ClickSounding()) << "nothing was pressed";
+
+        const Led back = Press("Canvas/Back");
+        EXPECT_EQ(back.index, 0);
+        EXPECT_TRUE(back.clickHeard);
+        EXPECT_EQ(Settings::GameType(), c.stored) << "Modes, then Back, keeps the player's mode";
+    }
+}
+
+TEST_F(NavigationButtons, TheModeButtonsStoreTheirModeAndLeadOn) {
+    struct Case {
+        const char* button;
+        int mode;
+        const char* leadsTo;
+    };
+    for (const Case c : {Case{"Canvas/Card/Levels", 0, "0_Intro"}, Case{"Canvas/Card/Endless", 1, "2_Game"},
+                         Case{"Canvas/Balls", -1, "4_Collection"}}) {
+        SCOPED_TRACE(c.button);
+        for (const int before : {0, 1}) {
+            Settings::SetGameType(before);
+            Open("3_ModeSelect");
+            const Led led = Press(c.button);
+            EXPECT_EQ(led.name, c.leadsTo);
+            EXPECT_TRUE(led.clickHeard);
+            EXPECT_EQ(Settings::GameType(), c.mode < 0 ? before : c.mode);
+        }
+    }
+}
+
+TEST_F(NavigationButtons, TheCollectionLeadsBackToTheFirstScene) {
+    Open("4_Collection");
+    const Led led = Press("Canvas/Back");
+    EXPECT_EQ(led.index, 0);
+    EXPECT_TRUE(led.clickHeard);
+}
+
+TEST_F(NavigationButtons, TheGamesStartPanelLeadsToTheModesAndTheCollection) {
+    for (const auto& [button, leadsTo] : {std::pair{"Interface/Buttom/Modes", "3_ModeSelect"},
+                                          std::pair{"Interface/Buttom/Balls", "4_Collection"}}) {
+        SCOPED_TRACE(button);
+        Open("2_Game");
+        const Led led = Press(button);
+        EXPECT_EQ(led.name, leadsTo);
+        EXPECT_TRUE(led.clickHeard);
+    }
+}
+
+}  // namespace
