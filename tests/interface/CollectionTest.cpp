@@ -127,8 +127,9 @@ class CollectionTiles : public ::testing::Test {
         UnlockBallsData::ResetInstance();
         run::SpriteBallsSO list;
         for (int i = 0; i < UnlockBallsData::kSlots; ++i)
-            list._list.push_back(Sprite::FromRecipe("tiles-test-" + std::to_string(i),
-                                                    {{"layers", {{{"type", "circle"}, {"radius", 0.5}, {"color", "#ffffff"}}}}}));
+            list._list.push_back(Sprite::FromRecipe(
+                "tiles-test-" + std::to_string(i),
+                {{"layers", {{{"type", "circle"}, {"radius", 0.5}, {"color", "#ffffff"}}}}}));
         skins = Asset<run::SpriteBallsSO>::Make("tiles-test-skins", list);
     }
     ~CollectionTiles() override {
