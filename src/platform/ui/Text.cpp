@@ -37,10 +37,20 @@ Vector2 SnapToPixels(const RenderContext& ctx, const Affine& toCanvas, Vector2 l
 
 void Text::Draw(const RenderContext& ctx, const ElementLayout& layout, Color tint) const {
     if (text.empty() || !ctx.renderer || ctx.canvasScale <= 0 || fontSize <= 0) return;
-    const TextStyle style = StyleAt(ctx.canvasScale, layout.local.width);
+    TextStyle style = StyleAt(ctx.canvasScale, layout.local.width);
     if (style.pixelSize < 1) return;
-    const TextTexture texture = Font::Texture(ctx.renderer, text, style);
+    TextTexture texture = Font::Texture(ctx.renderer, text, style);
     if (!texture) return;
+    if (const float room = layout.local.width * ctx.canvasScale;
+        shrinkToFit && !wrap && static_cast<float>(texture.width()) > room) {
+        // Rendered again at the size that fits, rather than squeezed, so the glyphs stay sharp.
+        const float k = room / static_cast<float>(texture.width());
+        style.pixelSize = std::max(1, static_cast<int>(std::floor(static_cast<float>(style.pixelSize) * k)));
+        if (style.outlinePixels > 0)
+            style.outlinePixels = std::max(1, static_cast<int>(std::lround(style.outlinePixels * k)));
+        texture = Font::Texture(ctx.renderer, text, style);
+        if (!texture) return;
+    }
     const float w = static_cast<float>(texture.width()) / ctx.canvasScale;
     const float h = static_cast<float>(texture.height()) / ctx.canvasScale;
     const Rect& box = layout.local;

@@ -27,6 +27,9 @@ class Text : public Component {
     VerticalAlign verticalAlign = VerticalAlign::Middle;
     /// Breaks lines between words to fit the element's width; off, a long line runs past the edges.
     bool wrap = false;
+    /// A line wider than the element is drawn at the smaller font size that fits it (a level number or a
+    /// total that grew more digits than the box was made for); off, it runs past the edges.
+    bool shrinkToFit = false;
     /// Outline width in reference pixels around every glyph; 0 for none.
     float outline = 0;
     Color outlineColor{0, 0, 0, 1};
@@ -45,6 +48,7 @@ class Text : public Component {
         v("align", align);
         v("verticalAlign", verticalAlign);
         v("wrap", wrap);
+        v("shrinkToFit", shrinkToFit);
         v("outline", outline);
         v("outlineColor", outlineColor);
         v("shadow", shadow);

@@ -571,6 +571,35 @@ TEST_P(InterfaceText, RendersHeadlessAlignedInItsBox) {
     }
 }
 
+TEST_F(InterfaceFixture, InterfaceTextTooWideForItsBoxShrinksToFitWhenAskedTo) {
+    // A points total past ten million in a box made for a few digits.
+    struct Case {
+        bool shrink;
+        const char* text;
+        bool fits;
+    };
+    for (const Case c :
+         {Case{false, "1.234568e+07", false}, Case{true, "1.234568e+07", true}, Case{true, "12", true}}) {
+        SCOPED_TRACE(testing::Message() << c.text << (c.shrink ? ", shrinking" : ""));
+        SceneObject& o = Element("Points", canvas.transform, {0, 0}, {170, 100}, {200, 90});
+        Text& label = o.AddComponent<Text>();
+        label.text = c.text;
+        label.fontSize = 80;
+        label.outline = 4;
+        label.outlineColor = {0.3f, 0.2f, 0.4f, 1};
+        label.shrinkToFit = c.shrink;
+        Target target;
+        Canvas::DrawAll(world, target.context);
+        const auto [left, right] = target.InkColumns(100, 190);
+        ASSERT_GE(left, 0);
+        EXPECT_EQ(left >= 168 && right <= 372, c.fits) << left << ".." << right;
+        if (c.fits) {
+            EXPECT_GT(right - left, std::string(c.text).size() > 2 ? 180 : 40) << "no smaller than needed";
+        }
+        world.DestroyImmediate(o);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Interface, InterfaceText,
                          ::testing::Values(HorizontalAlign::Left, HorizontalAlign::Center,
                                            HorizontalAlign::Right),
