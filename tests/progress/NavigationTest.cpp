@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "interface/GuiHandler.h"
 #include "interface/UnlockBallsData.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioMixer.h"
@@ -15,9 +16,11 @@
 #include "platform/data/AssetFolder.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "progress/Settings.h"
+#include "run/MainBall.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -155,6 +158,49 @@ TEST_F(NavigationButtons, TheGamesStartPanelLeadsToTheModesAndTheCollection) {
         EXPECT_EQ(led.name, leadsTo);
         EXPECT_TRUE(led.clickHeard);
     }
+}
+
+// A level finished, a new ball opened on the finish screen and worn: the next run's ball wears it; after a
+// restart of the game with no opening since, the choice stored with the last opening is back.
+TEST_F(NavigationButtons, ABallOpenedAfterALevelAndEquippedIsWornInTheNextRun) {
+    Prefs::Open(data.Path());
+    ui::UnlockBallsData::Instance().currentBall = 3;  // a free pick made earlier
+    Open("2_Game");
+    for (int i = 0; i < 30; ++i) world.RunFrame(kFrame);
+    world.input().Press({270, 300});  // arms the ball
+    world.RunFrame(kFrame);
+    world.input().Release({270, 300});
+    world.RunFrame(kFrame);
+    world.FindByPath("Ball")->transform.SetPosition(world.FindByPath("Finish")->transform.position());
+    for (int i = 0; i < 10 && !world.FindByPath("Interface/NextLevel")->activeInHierarchy(); ++i)
+        world.RunFrame(kFrame);
+    ASSERT_TRUE(world.FindByPath("Interface/NextLevel")->activeInHierarchy()) << "the finish screen";
+
+    On<Button>("Interface/NextLevel/NewBall").Click();
+    const int opened = ui::GuiHandler::Instance->_lastOpen;
+    EXPECT_GE(opened, ui::UnlockBallsData::amountForVideos);
+    ASSERT_TRUE(world.FindByPath("Interface/NewBallPopup")->activeSelf());
+    const auto& skins = *world.FindByPath("Ball")->GetComponent<run::MainBall>()->Sprites;
+    EXPECT_EQ(On<Image>("Interface/NewBallPopup/Card/Ball").sprite, skins.Skin(opened))
+        << "shows what it opened";
+    ui::UnlockBallsData stored;
+    ASSERT_TRUE(ui::UnlockBallsData::FromJson(Prefs::GetString(ui::UnlockBallsData::kKey), stored));
+    EXPECT_TRUE(stored.openedVideo[static_cast<size_t>(opened)]);
+
+    const Led led = Press("Interface/NewBallPopup/Card/Equip");
+    EXPECT_EQ(led.index, 0);
+    EXPECT_TRUE(led.clickHeard);
+    Open("2_Game");
+    auto wornSkin = [&] { return world.FindByPath("Ball/Img")->GetComponent<SpriteRenderer>()->sprite; };
+    EXPECT_EQ(wornSkin(), skins.Skin(opened));
+
+    world.Clear();
+    ASSERT_TRUE(Prefs::Close());
+    Prefs::Open(data.Path());
+    ui::UnlockBallsData::ResetInstance();
+    Open("2_Game");
+    EXPECT_EQ(ui::UnlockBallsData::Instance().currentBall, 3);
+    EXPECT_EQ(wornSkin(), skins.Skin(3));
 }
 
 }  // namespace
