@@ -131,7 +131,7 @@ class Readability : public ::testing::Test {
         if (!o) return nullptr;
         o->SetActive(true);
         for (int i = 0; i < 90; ++i) world.RunFrame(1.0 / 60);
-        return o;
+        return o->activeInHierarchy() ? o : nullptr;  // a scene that hides it again makes the look empty
     }
 
     World world;
@@ -153,6 +153,7 @@ TEST_F(Readability, EveryLabelOfEveryScreenStandsOutFromWhatIsBehindIt) {
         {"2_Game", 0.5, 12, 0, nullptr},
         {"2_Game", 0.5, 3, 1, nullptr},
         {"2_Game", 0.5, 2, 0, "Interface/VideoTry"},
+        {"2_Game", 0.5, 6, 0, "Interface/NewBallPopup"},
         {"3_ModeSelect", 0.5, 0, 0, nullptr},
         {"4_Collection", 0.5, 0, 0, nullptr},
     };
@@ -164,7 +165,7 @@ TEST_F(Readability, EveryLabelOfEveryScreenStandsOutFromWhatIsBehindIt) {
         progress::Settings::SetGameType(m.gameType);
         Open(m.scene, m.seconds);
         const SceneObject* popup = Show(m.shown);
-        ASSERT_EQ(popup == nullptr, m.shown == nullptr) << "no popup " << m.shown;
+        ASSERT_EQ(popup == nullptr, m.shown == nullptr) << "no popup stays up at " << m.shown;
         const std::vector<std::string> poor = PoorlyReadLabels(world, popup);
         std::string list;
         for (const std::string& p : poor) list += "\n  " + p;
