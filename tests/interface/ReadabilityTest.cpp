@@ -1,6 +1,7 @@
 // Every label of the shipped screens, read against what is drawn behind it, as a player would see it: a
 // label's colour must stand out from its backdrop by a contrast ratio of at least 4.5 to 1, or else from
-// an outline of its own at least 2 reference pixels wide that does.
+// an outline of its own at least 2 reference pixels wide that does; and it must stay within its box, also
+// with a five-digit level and a points total past ten million.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -17,9 +18,13 @@
 #include "platform/persist/PreferenceStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteCache.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progress/Settings.h"
 #include "progress/Storage.h"
+#include "rewards/PointCalculation.h"
 
 namespace {
 
@@ -63,9 +68,44 @@ class Drawing {
     SDL_Surface* surface_ = nullptr;
 };
 
-/// The labels under `within` (all of them for nullptr) that draw something now, each with the worst
-/// contrast its glyphs have, when below the minimum: "path "text": ratio".
-std::vector<std::string> PoorlyReadLabels(World& world, const SceneObject* within) {
+/// Where a label's glyphs land: the pixels that change when it alone is drawn over everything else.
+struct Glyphs {
+    std::vector<double> ratios;  // contrast at each glyph pixel
+    int outside = 0;             // glyph pixels beyond the label's box (its outline and shadow allowed)
+};
+
+Glyphs Measure(World& world, Text& label, const Drawing& backdrop) {
+    label.SetEnabled(true);
+    const Drawing with(world);
+    label.SetEnabled(false);
+    const bool outlined = label.outline >= 2;
+    const float margin = label.outline + std::max(std::abs(label.shadow.x), std::abs(label.shadow.y)) + 3;
+    const Rect box = Canvas::LayoutOf(label.gameObject())->Bounds();
+    Glyphs g;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Uint8 *b = backdrop.At(x, y), *w = with.At(x, y);
+            if (std::abs(b[0] - w[0]) + std::abs(b[1] - w[1]) + std::abs(b[2] - w[2]) < 24) continue;
+            // The label's colours over what is behind this pixel, blended by their own alpha.
+            auto over = [&](const Color& c, int i) {
+                return c.a * (i == 0 ? c.r : i == 1 ? c.g : c.b) + (1 - c.a) * b[i] / 255.0;
+            };
+            const Color& edge = label.outlineColor;
+            const double back = outlined ? Luminance(over(edge, 0), over(edge, 1), over(edge, 2))
+                                         : Luminance(b[0] / 255.0, b[1] / 255.0, b[2] / 255.0);
+            const Color& fill = label.color;
+            g.ratios.push_back(Contrast(Luminance(over(fill, 0), over(fill, 1), over(fill, 2)), back));
+            if (x < box.x - margin || x > box.x + box.width + margin || y < box.y - margin ||
+                y > box.y + box.height + margin)
+                ++g.outside;
+        }
+    return g;
+}
+
+/// The labels under `within` (all of them for nullptr) that draw something now and are hard to read:
+/// "path "text": ratio" for a contrast below the minimum (the worst tenth of its glyph pixels: edges
+/// blend into the backdrop on any label), "path "text": past its box" for one that spills over its box.
+std::vector<std::string> HardToReadLabels(World& world, const SceneObject* within) {
     std::vector<Text*> labels;
     for (SceneObject* o : world.AllObjectsInHierarchyOrder())
         for (Text* t : o->GetComponents<Text>())
@@ -74,38 +114,21 @@ std::vector<std::string> PoorlyReadLabels(World& world, const SceneObject* withi
                 labels.push_back(t);
     for (Text* t : labels) t->SetEnabled(false);
     const Drawing backdrop(world);
-    std::vector<std::string> poor;
+    std::vector<std::string> found;
     for (Text* t : labels) {
-        t->SetEnabled(true);
-        const Drawing with(world);
-        t->SetEnabled(false);
-        const bool outlined = t->outline >= 2;
-        const Color fill = t->color, edge = t->outlineColor;
-        std::vector<double> ratios;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const Uint8 *b = backdrop.At(x, y), *w = with.At(x, y);
-                if (std::abs(b[0] - w[0]) + std::abs(b[1] - w[1]) + std::abs(b[2] - w[2]) < 24) continue;
-                // The label's colours over what is behind this pixel, blended by their own alpha.
-                auto over = [&](const Color& c, int i) {
-                    return c.a * (i == 0 ? c.r : i == 1 ? c.g : c.b) + (1 - c.a) * b[i] / 255.0;
-                };
-                const double back = outlined ? Luminance(over(edge, 0), over(edge, 1), over(edge, 2))
-                                             : Luminance(b[0] / 255.0, b[1] / 255.0, b[2] / 255.0);
-                ratios.push_back(Contrast(Luminance(over(fill, 0), over(fill, 1), over(fill, 2)), back));
-            }
-        if (ratios.empty()) continue;  // off screen or covered
-        // The worst tenth of the glyphs' pixels: edges blend into the backdrop on any label.
-        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 10, ratios.end());
-        const double ratio = ratios[ratios.size() / 10];
-        if (ratio < kMinimum) {
+        Glyphs g = Measure(world, *t, backdrop);
+        if (g.ratios.empty()) continue;  // off screen or covered
+        const std::string name = t->gameObject().Path() + " \"" + t->text + "\": ";
+        std::nth_element(g.ratios.begin(), g.ratios.begin() + g.ratios.size() / 10, g.ratios.end());
+        if (const double ratio = g.ratios[g.ratios.size() / 10]; ratio < kMinimum) {
             char shown[16];
             std::snprintf(shown, sizeof shown, "%.2f", ratio);
-            poor.push_back(t->gameObject().Path() + " \"" + t->text + "\": " + shown);
+            found.push_back(name + shown);
         }
+        if (g.outside > 8) found.push_back(name + "past its box");
     }
     for (Text* t : labels) t->SetEnabled(true);
-    return poor;
+    return found;
 }
 
 class Readability : public ::testing::Test {
@@ -118,6 +141,7 @@ class Readability : public ::testing::Test {
     }
     ~Readability() override {
         world.Clear();
+        rewards::PointCalculation::TotalPoints = rewards::PointCalculation::TotalPointsEndless = 0;
         Prefs::Close();
     }
     void Open(const std::string& scene, double seconds) {
@@ -144,14 +168,15 @@ TEST_F(Readability, EveryLabelOfEveryScreenStandsOutFromWhatIsBehindIt) {
         int playCount;
         int gameType;
         const char* shown;  // a popup brought up for the look, or nullptr; the screen under it is dimmed
+        float points = 0;   // the points totals carried in from earlier levels
     };
     const Moment moments[] = {
         {"0_Intro", 1, 0, 0, nullptr},
         {"1_Lobby", 1, 0, 0, nullptr},
         {"1_Lobby", 6, 0, 0, nullptr},
         {"2_Game", 0.5, 0, 0, nullptr},
-        {"2_Game", 0.5, 12, 0, nullptr},
-        {"2_Game", 0.5, 3, 1, nullptr},
+        {"2_Game", 0.5, 12345, 0, nullptr, 12345678},
+        {"2_Game", 0.5, 3, 1, nullptr, 98765432},
         {"2_Game", 0.5, 2, 0, "Interface/VideoTry"},
         {"2_Game", 0.5, 6, 0, "Interface/NewBallPopup"},
         {"3_ModeSelect", 0.5, 0, 0, nullptr},
@@ -163,13 +188,40 @@ TEST_F(Readability, EveryLabelOfEveryScreenStandsOutFromWhatIsBehindIt) {
                      << m.gameType << (m.shown ? ", " : "") << (m.shown ? m.shown : ""));
         Prefs::SetInt(progress::Storage::Level, m.playCount);
         progress::Settings::SetGameType(m.gameType);
+        rewards::PointCalculation::TotalPoints = rewards::PointCalculation::TotalPointsEndless = m.points;
         Open(m.scene, m.seconds);
         const SceneObject* popup = Show(m.shown);
         ASSERT_EQ(popup == nullptr, m.shown == nullptr) << "no popup stays up at " << m.shown;
-        const std::vector<std::string> poor = PoorlyReadLabels(world, popup);
+        const std::vector<std::string> poor = HardToReadLabels(world, popup);
         std::string list;
         for (const std::string& p : poor) list += "\n  " + p;
-        EXPECT_TRUE(poor.empty()) << "labels below " << kMinimum << ":1:" << list;
+        EXPECT_TRUE(poor.empty()) << "labels below " << kMinimum << ":1 or past their box:" << list;
+    }
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(Readability, TheTapHintKeepsClearOfEveryButtonThroughItsPulse) {
+    for (int playCount = 0; playCount < 4; ++playCount) {
+        SCOPED_TRACE(testing::Message() << "play count " << playCount);
+        Prefs::SetInt(progress::Storage::Level, playCount);
+        Open("2_Game", 0);
+        const SceneObject* hint = world.FindByPath("Interface/TapHint");
+        ASSERT_TRUE(hint && hint->activeInHierarchy()) << "the hint shows at the first play counts";
+        std::vector<const SceneObject*> buttons;
+        for (SceneObject* o : world.AllObjectsInHierarchyOrder())
+            if (o->GetComponent<Button>() && o->activeInHierarchy()) buttons.push_back(o);
+        ASSERT_GE(buttons.size(), 4u) << "the sound switches and the start panel's buttons";
+        for (int frame = 0; frame < 70; ++frame) {  // past a whole pulse, there and back
+            world.RunFrame(1.0 / 60);
+            for (const Transform* part : hint->transform.children())
+                for (const SceneObject* b : buttons)
+                    ASSERT_FALSE(Overlap(Canvas::LayoutOf(part->gameObject())->Bounds(),
+                                         Canvas::LayoutOf(*b)->Bounds()))
+                        << part->gameObject().Path() << " over " << b->Path() << " at frame " << frame;
+        }
     }
 }
 
