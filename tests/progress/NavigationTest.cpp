@@ -20,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "progress/Settings.h"
+#include "rewards/PointCalculation.h"
 #include "run/MainBall.h"
 #include "support/TempFolder.h"
 
@@ -84,6 +85,19 @@ class NavigationButtons : public ::testing::Test {
         for (const AudioVoice& v : audio->voices())
             if (v.clip.name() == "sfx_click") return true;
         return false;
+    }
+    /// Opens the game scene, arms the ball and puts it on the finish; returns once the finish screen shows.
+    void FinishALevel() {
+        Open("2_Game");
+        for (int i = 0; i < 30; ++i) world.RunFrame(kFrame);
+        world.input().Press({270, 300});  // arms the ball
+        world.RunFrame(kFrame);
+        world.input().Release({270, 300});
+        world.RunFrame(kFrame);
+        world.FindByPath("Ball")->transform.SetPosition(world.FindByPath("Finish")->transform.position());
+        for (int i = 0; i < 10 && !world.FindByPath("Interface/NextLevel")->activeInHierarchy(); ++i)
+            world.RunFrame(kFrame);
+        ASSERT_TRUE(world.FindByPath("Interface/NextLevel")->activeInHierarchy()) << "the finish screen";
     }
     /// Clicks the button and runs the frame at whose end the scene changes, and one more.
     Led Press(const char* path) {
@@ -160,22 +174,25 @@ TEST_F(NavigationButtons, TheGamesStartPanelLeadsToTheModesAndTheCollection) {
     }
 }
 
+TEST_F(NavigationButtons, TheFinishScreenLeadsOnToTheNextLevelOrHome) {
+    for (const auto& [button, leadsTo] :
+         {std::pair{"Interface/NextLevel/Button", 2}, std::pair{"Interface/NextLevel/Home", 1}}) {
+        SCOPED_TRACE(button);
+        FinishALevel();
+        const float points = rewards::PointCalculation::TotalPoints;
+        const Led led = Press(button);
+        EXPECT_EQ(led.index, leadsTo);
+        EXPECT_TRUE(led.clickHeard);
+        EXPECT_FLOAT_EQ(rewards::PointCalculation::TotalPoints, points) << "the level's points carry on";
+    }
+}
+
 // A level finished, a new ball opened on the finish screen and worn: the next run's ball wears it; after a
 // restart of the game with no opening since, the choice stored with the last opening is back.
 TEST_F(NavigationButtons, ABallOpenedAfterALevelAndEquippedIsWornInTheNextRun) {
     Prefs::Open(data.Path());
     ui::UnlockBallsData::Instance().currentBall = 3;  // a free pick made earlier
-    Open("2_Game");
-    for (int i = 0; i < 30; ++i) world.RunFrame(kFrame);
-    world.input().Press({270, 300});  // arms the ball
-    world.RunFrame(kFrame);
-    world.input().Release({270, 300});
-    world.RunFrame(kFrame);
-    world.FindByPath("Ball")->transform.SetPosition(world.FindByPath("Finish")->transform.position());
-    for (int i = 0; i < 10 && !world.FindByPath("Interface/NextLevel")->activeInHierarchy(); ++i)
-        world.RunFrame(kFrame);
-    ASSERT_TRUE(world.FindByPath("Interface/NextLevel")->activeInHierarchy()) << "the finish screen";
-
+    FinishALevel();
     On<Button>("Interface/NextLevel/NewBall").Click();
     const int opened = ui::GuiHandler::Instance->_lastOpen;
     EXPECT_GE(opened, ui::UnlockBallsData::amountForVideos);
