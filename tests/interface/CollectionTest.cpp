@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interface/AdManager.h"
+#include "interface/ChosenMark.h"
 #include "interface/SettingsMainBall.h"
 #include "interface/UnlockBall.h"
 #include "platform/services/RewardedVideo.h"
@@ -192,17 +193,31 @@ TEST_F(CollectionTiles, ATileShowsItsSkinWhenOpenAndChoosesItWhenAllowed) {
     }
 }
 
-TEST_F(CollectionTiles, TheMenuPictureShowsANewChoiceFromTheNextFrame) {
+TEST_F(CollectionTiles, TheMenuPictureAndTheTileRingShowANewChoiceFromTheNextFrame) {
     SceneObject& o = world.CreateObject("Chosen");
     auto& picture = o.AddComponent<Image>();
     auto& menu = o.AddComponent<ui::SettingsMainBall>();
     menu.SO = skins;
     menu.img = &picture;
+    auto ringed = [&](ui::UnlockBall& tile) {
+        auto& mark = tile.gameObject().AddComponent<ui::ChosenMark>();
+        mark.Tile = &tile;
+        mark.Mark = &world.CreateObject("Ring", &tile.transform());
+        return mark.Mark;
+    };
+    const Ref<SceneObject> firstRing = ringed(Tile(0, false));
+    ui::UnlockBall& seventh = Tile(7, false);
+    const Ref<SceneObject> seventhRing = ringed(seventh);
     world.RunFrame(1.0 / 60);
     EXPECT_EQ(picture.sprite, skins->Skin(0));
-    Tile(7, false).Click();
+    EXPECT_TRUE(firstRing->activeSelf());
+    EXPECT_FALSE(seventhRing->activeSelf());
+
+    seventh.Click();
     world.RunFrame(1.0 / 60);
     EXPECT_EQ(picture.sprite, skins->Skin(7));
+    EXPECT_FALSE(firstRing->activeSelf());
+    EXPECT_TRUE(seventhRing->activeSelf());
 }
 
 }  // namespace
