@@ -34,17 +34,21 @@ void GenerateLevel::GenerateRandom() {
     const auto t = static_cast<float>(PlayCount());
     int rows = static_cast<int>(AllSettings->AmountOfRingsOnSide.Evaluate(t));
     float h = AllSettings->StartPosition.Evaluate(t);
-    float sizeOfBall = 0.4f;
+    float sizeOfBall = kLevelSizeOfBall;
     if (IsEndless()) {
         h = kEndlessHeight;
         rows = kEndlessRows;
-        sizeOfBall = 1.2f;
+        sizeOfBall = kEndlessSizeOfBall;
     }
     GenerateLevelArgs(rows, h);
+    FinishStretch(h, sizeOfBall);
+    _built = true;
+}
 
+void GenerateLevel::FinishStretch(float ballHigh, float sizeOfBall) {
     const Level level = LevelSettings->GetLevel(PlayCount());
-    const Vector3 S = StartBall->transform.position();
-    const Vector3 T = S + Vector3{0, h, 0};
+    const Vector3 S = StretchEnd();
+    const Vector3 T = S + Vector3{0, ballHigh, 0};
     // The bands are thirds of T as a world position, not of the offset from S: with S at the origin they
     // are the lower, middle and upper thirds of the shaft.
     if (!IsEndless()) {
@@ -66,12 +70,42 @@ void GenerateLevel::GenerateRandom() {
 void GenerateLevel::GenerateLevelArgs(int amountOfWalls, float ballHigh) {
     MainBall->transform.SetPosition(StartBall->transform.position() + Vector3{0, ballHigh, 0} +
                                     Vector3{0, kBallAboveTop, 0});
+    PlaceRows(amountOfWalls, ballHigh);
+}
+
+void GenerateLevel::PlaceRows(int amountOfWalls, float ballHigh) {
     if (amountOfWalls < 1) return;
     const float step = ballHigh / static_cast<float>(amountOfWalls);
     for (int i = 0; i < amountOfWalls; ++i) {
-        InitLeftWall(StartLeftWall->transform.position().y + step * static_cast<float>(i));
-        InitRightWall(StartRightWall->transform.position().y + step * static_cast<float>(i));
+        const float up = step * static_cast<float>(i) - _stretchDepth;
+        InitLeftWall(StartLeftWall->transform.position().y + up);
+        InitRightWall(StartRightWall->transform.position().y + up);
     }
+}
+
+void GenerateLevel::Update() {
+    if (!_built || !IsEndless()) return;
+    if (MainBall->transform.position().y < StretchEnd().y + kBuildAhead) ExtendEndless();
+}
+
+void GenerateLevel::ExtendEndless() {
+    platform::RandomGenerator& game = Random::Generator();
+    const platform::RandomGenerator played = game;
+    game.Seed(Random::CurrentSeed() + kStretchSalt * static_cast<std::uint64_t>(++_stretches));
+    _stretchDepth += kEndlessHeight;
+    // The stretch above is built and done with; the passes work on the new rows alone.
+    _allRandomWalls.clear();
+    _speedUps.clear();
+    for (const platform::Template& scenery : StretchScenery) {
+        SceneObject& copy = platform::Instantiate(scenery);
+        copy.transform.SetPosition(copy.transform.position() - Vector3{0, _stretchDepth, 0});
+    }
+    if (CameraLowest)
+        CameraLowest->transform.SetPosition(CameraLowest->transform.position() -
+                                            Vector3{0, kEndlessHeight, 0});
+    PlaceRows(kEndlessRows, kEndlessHeight);
+    FinishStretch(kEndlessHeight, kEndlessSizeOfBall);
+    game = played;
 }
 
 void GenerateLevel::InitLeftWall(float y) {
@@ -123,6 +157,10 @@ std::optional<Vector3> GenerateLevel::GetRadomPosWall() {
 
 Vector3 GenerateLevel::GetStartPos() const {
     return GetEndPos() + Vector3{0, ShaftHeight() + kBallAboveTop, 0};
+}
+
+Vector3 GenerateLevel::StretchEnd() const {
+    return StartBall->transform.position() - Vector3{0, _stretchDepth, 0};
 }
 
 Vector3 GenerateLevel::GetEndPos() const {

@@ -2,6 +2,7 @@
 // Builds the shaft for a run: a hand-made level for the first play counts, otherwise rows of launchers up
 // both walls, chunks, power-ups, and the passes that thin and straighten them until the shaft can be
 // played. Afterwards it tells where the run starts and where it ends.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -48,9 +49,24 @@ class GenerateLevel : public platform::Component {
   public:
     /// Entry k is played at play count k, for the first five counts.
     std::vector<platform::Template> levelsPrefab;
+    /// Endless runs: placed again, lowered by the stretch's depth, with every stretch built below the first
+    /// (the walls).
+    std::vector<platform::Template> StretchScenery;
+    /// Endless runs: the camera's lowest marker, lowered with every new stretch so the camera keeps
+    /// following.
+    platform::Ref<platform::SceneObject> CameraLowest;
 
+  private:
+    bool _built = false;
+    /// Endless stretches built below the first, and how far below the first the last one's end lies.
+    int _stretches = 0;
+    float _stretchDepth = 0;
+
+  public:
     /// Builds the shaft and places the ball 10 units above its top. Once per scene load.
     void Generate();
+    /// Endless runs: once the ball nears the bottom of what is built, the next stretch goes below it.
+    void Update() override;
     /// Where the ball starts: the end point raised by the shaft height and 10 more.
     platform::Vector3 GetStartPos() const;
     /// The end point: the `StartBall` marker.
@@ -75,6 +91,10 @@ class GenerateLevel : public platform::Component {
         v("chunks", chunks);
         v("_speedUps", _speedUps);
         v("levelsPrefab", levelsPrefab);
+        v("StretchScenery", StretchScenery);
+        v("CameraLowest", CameraLowest);
+        v("_stretches", _stretches);
+        v("_stretchDepth", _stretchDepth);
     }
 
   private:
@@ -84,13 +104,25 @@ class GenerateLevel : public platform::Component {
     static constexpr float kBallAboveTop = 10;
     static constexpr float kEndlessHeight = 600;
     static constexpr int kEndlessRows = 200;
+    static constexpr float kLevelSizeOfBall = 0.4f;
+    static constexpr float kEndlessSizeOfBall = 1.2f;
+    /// Spreads the stretches' seeds apart (the golden ratio in 64 bits).
+    static constexpr std::uint64_t kStretchSalt = 0x9E3779B97F4A7C15ull;
     static constexpr float kRowJitter = 4;
     static constexpr float kPowerUpLineOffset = -2;
     static constexpr float kUnderFinish = -4.38f;
     static constexpr float kClearAtTop = 4;
+    /// An endless run builds its next stretch when the ball is this close to the bottom of the last.
+    static constexpr float kBuildAhead = 60;
 
     void GenerateRandom();
     void GenerateLevelArgs(int amountOfWalls, float ballHigh);
+    void PlaceRows(int amountOfWalls, float ballHigh);
+    /// Chunks, power-ups and the passes over the rows of the stretch just placed.
+    void FinishStretch(float ballHigh, float sizeOfBall);
+    /// The next endless stretch below the last, from a random stream of its own so that it depends only
+    /// on the run's seed and how many stretches came before, not on how the run was played.
+    void ExtendEndless();
     void InitLeftWall(float y);
     void InitRightWall(float y);
     void GenerateChucks(const platform::Template& chunck, platform::Vector3 start, platform::Vector3 end);
@@ -110,6 +142,8 @@ class GenerateLevel : public platform::Component {
     bool IsEndless() const;
     int PlayCount() const;
     float ShaftHeight() const;
+    /// The `StartBall` marker lowered to the stretch being built.
+    platform::Vector3 StretchEnd() const;
     platform::SceneObject& PlaceWall(const platform::Template& prefab, const platform::SceneObject& marker,
                                      float y);
     void DropGoneWalls();

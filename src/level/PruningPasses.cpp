@@ -55,8 +55,9 @@ void GenerateLevel::DeleteTooCloseObstacles(float ballSize) {
 
 void GenerateLevel::RemoveUnderFinish() {
     DropGoneWalls();
+    // Below an endless stretch deeper down, the same margin under that stretch's end.
     for (const auto& w : _allRandomWalls)
-        if (Height(w) < kUnderFinish) platform::Destroy(*w);
+        if (Height(w) < kUnderFinish - _stretchDepth) platform::Destroy(*w);
     DropGoneWalls();
 }
 

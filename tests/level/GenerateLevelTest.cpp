@@ -109,6 +109,77 @@ TEST(Generate, EndlessMakesTwoHundredRowsOverSixHundredUnitsAndNoChunks) {
     EXPECT_EQ(GenerateLevelProbe::SpeedUps(*s.generator).size(), 2u) << "the last record serves play count 7";
 }
 
+// ---- Endless runs go on ---------------------------------------------------------------------------
+
+/// An endless shaft generated with a seed, its ball already at its start, nothing else drawn yet.
+struct EndlessShaft {
+    explicit EndlessShaft(std::uint64_t seed, int gameType = 1) : s({.gameType = gameType}) {
+        Random::Seed(seed);
+        s.generator->PrefabLeftWall = s.generator->PrefabRightWall = CountedLauncher();
+        s.generator->StretchScenery = {Template::FromJson({{"name", "Wall"}, {"position", {-5, 2}}}, "Wall")};
+        s.generator->CameraLowest = &s.Marker("CameraLowest", {0, -4, 0});
+        CountsCopies::made = 0;
+        CountsCopies::copies.clear();
+        s.generator->Generate();
+        s.EndFrame();
+    }
+    /// The ball put at a height, then one frame.
+    void BallAt(float y) {
+        s.ball->transform.SetPosition({0, y, 0});
+        s.EndFrame();
+    }
+    /// Heights of the launchers made after the first `from` copies that are still there.
+    std::vector<float> HeightsFrom(size_t from) const {
+        std::vector<float> ys;
+        for (size_t c = from; c < CountsCopies::copies.size(); ++c)
+            if (const auto& copy = CountsCopies::copies[c]) ys.push_back(copy->transform.position().y);
+        return ys;
+    }
+    Shaft s;
+};
+
+TEST(Generate, AnEndlessRunBuildsTheNextStretchBelowOnceTheBallNearsTheBottom) {
+    EndlessShaft e(11);
+    const std::vector<float> first = e.HeightsFrom(0);
+    e.BallAt(61);
+    EXPECT_EQ(CountsCopies::made, 400) << "60 units above the bottom is not near enough yet";
+    e.BallAt(59);
+    ASSERT_EQ(CountsCopies::made, 800);
+    EXPECT_EQ(e.s.ball->transform.position().y, 59) << "the ball stays where it is";
+    EXPECT_EQ(e.HeightsFrom(0).size() - first.size(), e.HeightsFrom(400).size())
+        << "the stretch above is kept";
+    const std::vector<float> below = e.HeightsFrom(400);
+    EXPECT_GT(below.size(), 20u);
+    for (float y : below) {
+        EXPECT_LE(y, -4.0f) << "the top 4 units of the new stretch are cleared, as a shaft's top is";
+        EXPECT_GE(y, -600 - 4.38f) << "nothing below the new stretch's end";
+    }
+    EXPECT_EQ(Named(e.s.world, "Wall").size(), 1u) << "the scenery placed once more";
+    EXPECT_EQ(Named(e.s.world, "Wall").front()->transform.position(), (Vector3{-5, -598, 0}));
+    EXPECT_EQ(e.s.world.FindByPath("CameraLowest")->transform.position().y, -604) << "the camera goes on";
+
+    e.BallAt(-541);
+    EXPECT_EQ(CountsCopies::made, 1200) << "and so on, for ever";
+}
+
+TEST(Generate, TheNextStretchDependsOnTheSeedAloneNotOnHowTheRunWentSoFar) {
+    auto below = [](std::uint64_t seed, int drawsDuringTheRun) {
+        EndlessShaft e(seed);
+        for (int i = 0; i < drawsDuringTheRun; ++i) Random::Value();
+        e.BallAt(0);
+        return e.HeightsFrom(400);
+    };
+    EXPECT_EQ(below(3, 0), below(3, 17));
+    EXPECT_NE(below(3, 0), below(4, 0));
+}
+
+TEST(Generate, ALevelRunNeverBuildsMoreShaft) {
+    EndlessShaft e(5, 0);
+    const int made = CountsCopies::made;
+    e.BallAt(-100);
+    EXPECT_EQ(CountsCopies::made, made);
+}
+
 TEST(Generate, TheRowCurveIsTruncatedTowardZero) {
     struct Case {
         float curve;
