@@ -34,7 +34,7 @@ void ParseSize(const std::string& flag, const std::string& text, int& width, int
 const char* Usage() {
     return "usage: mumbo [--headless] [--data-dir DIR] [--seed N] [--scene INDEX|NAME] [--frames N]\n"
            "             [--dt SECONDS] [--input FILE] [--dump-state FILE] [--screenshot FILE]\n"
-           "             [--screenshot-size WxH] [--fullscreen] [--help]\n"
+           "             [--screenshot-size WxH] [--fullscreen] [--preview-level N|endless] [--help]\n"
            "  --headless         no window and no audio device; fixed frame time; runs --frames frames\n"
            "  --data-dir DIR     folder for the save file and the preference store\n"
            "  --seed N           seed of the game's random numbers\n"
@@ -46,7 +46,10 @@ const char* Usage() {
            "  --screenshot FILE  PNG of the last frame\n"
            "  --screenshot-size WxH  its size in pixels, as a window of that size shows it (default "
            "540x960)\n"
-           "  --fullscreen       start in full screen (F11 toggles)\n";
+           "  --fullscreen       start in full screen (F11 toggles)\n"
+           "  --preview-level N  draw the whole shaft of play count N (or \"endless\") as one tall PNG into "
+           "the\n"
+           "                     --screenshot file, with --seed S; nothing is played\n";
 }
 
 Options ParseCommandLine(const std::vector<std::string>& args) {
@@ -86,10 +89,17 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
             o.screenshot = value();
         } else if (a == "--screenshot-size") {
             ParseSize(a, value(), o.screenshotWidth, o.screenshotHeight);
+        } else if (a == "--preview-level") {
+            const std::string level = value();
+            o.previewEndless = level == "endless";
+            o.previewLevel = o.previewEndless ? 0 : ParseNumber<int>(a, level);
+            if (*o.previewLevel < 0)
+                throw CommandLineError("--preview-level expects a play count or \"endless\"");
         } else {
             throw CommandLineError("unknown option \"" + a + "\" (try --help)");
         }
     }
+    if (o.previewLevel && !o.screenshot) throw CommandLineError("--preview-level needs --screenshot FILE");
     return o;
 }
 

@@ -22,6 +22,9 @@ struct Options {
     std::optional<std::string> screenshot;
     /// Pixels of the screenshot; the canvas is letterboxed into them as into a window of that size.
     int screenshotWidth = 540, screenshotHeight = 960;
+    /// `--preview-level N|endless`: draw that shaft into the screenshot file instead of playing.
+    std::optional<int> previewLevel;
+    bool previewEndless = false;
 };
 
 class CommandLineError : public std::runtime_error {

@@ -1,6 +1,8 @@
 // mumbo: the game in a window, or headless for tests, bots and tools. See --help.
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/data/StateDump.h"
 #include "platform/persist/Files.h"
 #include "platform/render/Renderer.h"
+#include "playtest/LevelPreview.h"
 
 namespace {
 
@@ -69,7 +72,23 @@ int RunWindowed(app::Game& game, const app::Options& o, app::InputScript script)
     return Finish(game, o);
 }
 
+// The designer's view of a layout: built by the generator, drawn whole, never played. The game scene writes
+// its save file while it is built, so it gets a folder of its own unless one is given.
+int Preview(const app::Options& o) {
+    std::error_code ec;
+    const std::filesystem::path folder =
+        o.dataDir ? std::filesystem::path(*o.dataDir)
+                  : std::filesystem::temp_directory_path() /
+                        ("mumbo-preview-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder, ec);
+    const bool drawn = playtest::DrawLevelPreview(
+        {*o.previewLevel, o.previewEndless, o.seed.value_or(1), *o.screenshot, folder.string()});
+    if (!o.dataDir) std::filesystem::remove_all(folder, ec);
+    return drawn ? app::kExitOk : app::kExitFailed;
+}
+
 int Run(const app::Options& o) {
+    if (o.previewLevel) return Preview(o);
     app::InputScript script;
     if (o.inputFile) script = app::InputScript::Load(*o.inputFile);  // read before anything starts
     app::Game game(o);

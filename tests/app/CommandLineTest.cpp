@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,31 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownScene", {"--headless", "--scene", "Nowhere"}, "Nowhere"},
         RefusalCase{"UnknownSceneIndex", {"--headless", "--scene", "99"}, "99"},
         RefusalCase{"UnreadableInput", {"--headless", "--input", "@missing"}, "missing"},
-        RefusalCase{"BadInputLine", {"--headless", "--input", "@bad_input"}, "bad_input:2: "}),
+        RefusalCase{"BadInputLine", {"--headless", "--input", "@bad_input"}, "bad_input:2: "},
+        RefusalCase{"PreviewWithoutPicture", {"--preview-level", "3"}, "--screenshot"},
+        RefusalCase{
+            "PreviewOfNoLevel", {"--preview-level", "last", "--screenshot", "x.png"}, "--preview-level"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Executable, APreviewDrawsTheWholeShaftAsOneTallPictureAndPlaysNothing) {
+    struct Case {
+        const char* level;
+        int atLeastTall;  // pixels
+    };
+    for (const Case c : {Case{"20", 2000}, Case{"endless", 10000}}) {
+        SCOPED_TRACE(c.level);
+        const std::string png = folder / (std::string(c.level) + ".png");
+        const Outcome o =
+            Run({"--preview-level", c.level, "--seed", "4", "--screenshot", png, "--data-dir", Data()});
+        ASSERT_EQ(o.code, 0) << o.err;
+        const platform::tests::Picture p(png);
+        ASSERT_TRUE(p.loaded());
+        EXPECT_GT(p.height(), c.atLeastTall);
+        EXPECT_LT(p.width(), p.height() / 3);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "data/prefs.sqlite3"))
+        << "the player's store is never touched";
+}
 
 TEST_F(Executable, AMalformedSceneStopsWithItsFileObjectAndField) {
     std::filesystem::create_directories(folder / "assets/scenes");
