@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/ClassWide.h"
 #include "platform/persist/PreferenceStore.h"
 #include "platform/services/Random.h"
 
@@ -15,6 +16,12 @@ std::unique_ptr<UnlockBallsData>& Slot() {
     static std::unique_ptr<UnlockBallsData> instance;
     return instance;
 }
+
+// The state dump shows the record once the game has loaded it, and never loads it itself.
+[[maybe_unused]] const bool kInDump = platform::ClassWide::Register("UnlockBallsData.Instance", [] {
+    const auto& record = Slot();
+    return record ? nlohmann::json::parse(record->ToJson()) : nlohmann::json();
+});
 }  // namespace
 
 UnlockBallsData& UnlockBallsData::Instance() {
