@@ -1,6 +1,12 @@
 #include "platform/persist/DataFolder.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,9 +17,12 @@ namespace platform {
 
 namespace {
 
+constexpr const char* kLockName = "mumbo.lock";
+
 struct FolderState {
     std::optional<std::string> chosen;   // from Set
     std::optional<std::string> created;  // the folder Path() made sure of
+    int lock = -1;                       // the claimed folder's lock file, held open
 };
 
 FolderState& State() {
@@ -59,7 +68,30 @@ std::string DataFolder::Path() {
     return path;
 }
 
+void DataFolder::Claim() {
+    Release();
+    const std::string folder = Path();
+    const std::string path = folder + "/" + kLockName;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw IoError("cannot claim the data folder " + folder + ": " + std::strerror(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            throw FolderInUse("the game is already running with the data folder " + folder);
+        throw IoError("cannot claim the data folder " + folder + ": " + std::strerror(error));
+    }
+    State().lock = fd;
+    Files::RemoveLeftoverTemporaries(folder);
+}
+
+void DataFolder::Release() {
+    if (State().lock >= 0) ::close(State().lock);
+    State().lock = -1;
+}
+
 void DataFolder::Reset() {
+    Release();
     State() = {};
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -95,11 +96,13 @@ ReadResult InputFile::ReadToEnd(std::size_t maxBytes) {
         const ssize_t got = ::read(fd_, chunk, sizeof chunk);
         if (got < 0) {
             if (errno == EINTR) continue;
+            result.errorNumber = errno;
             error_ = result.error = "cannot read " + path_ + ": " + Reason(errno);
             return result;
         }
         if (got == 0) break;
         if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
+            result.errorNumber = EFBIG;
             error_ = result.error =
                 "file " + path_ + " is larger than " + std::to_string(maxBytes) + " bytes";
             return result;
@@ -211,7 +214,9 @@ InputFile Files::OpenExisting(const std::string& path) {
     InputFile file;
     file.path_ = path;
     // O_NONBLOCK so that a stray pipe at this path cannot hang us before we see it is no regular file.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = InjectedFault(FileStep::OpenToRead, path)
+                       ? -1
+                       : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         file.error_ = "cannot open " + path + ": " + Reason(errno);
         return file;
@@ -268,12 +273,60 @@ IoStatus Files::ReplaceAtomically(const std::string& path, std::string_view text
                              std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-IoStatus Files::MoveAside(const std::string& path, const std::string& newPath) {
-    if (::rename(path.c_str(), newPath.c_str()) != 0)
-        return IoStatus::Fail("cannot move " + path + " to " + newPath + ": " + Reason(errno));
-    std::string error;
-    if (!SyncFolder(FolderOf(newPath), newPath, error)) return IoStatus::Fail(error);
-    return IoStatus::Ok();
+namespace {
+
+// Renames without ever replacing what is at `newPath`. Where the file system cannot rename that way, a
+// hard link does the same.
+bool RenameNoReplace(const std::string& path, const std::string& newPath) {
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(path.c_str(), newPath.c_str()) != 0) return false;
+    ::unlink(path.c_str());
+    return true;
+}
+
+}  // namespace
+
+KeptAside Files::KeepAside(const std::string& path, std::string_view suffix) {
+    constexpr int kMostCopies = 1000;
+    KeptAside kept;
+    for (int n = 1; n <= kMostCopies; ++n) {
+        // Appended piece by piece: chains of temporaries trip a false overlap warning in GCC 12 at -O3.
+        std::string candidate = path;
+        candidate.append(suffix);
+        if (n > 1) candidate.append("-").append(std::to_string(n));
+        if (InjectedFault(FileStep::Rename, path)) {
+            kept.error = "cannot move " + path + " to " + candidate + ": " + Reason(errno);
+            return kept;
+        }
+        if (!RenameNoReplace(path, candidate)) {
+            if (errno == EEXIST) continue;
+            kept.error = "cannot move " + path + " to " + candidate + ": " + Reason(errno);
+            return kept;
+        }
+        if (!SyncFolder(FolderOf(candidate), candidate, kept.error)) return kept;
+        kept.ok = true;
+        kept.path = candidate;
+        return kept;
+    }
+    kept.error =
+        "cannot move " + path + " aside: " + std::to_string(kMostCopies) + " copies are kept already";
+    return kept;
+}
+
+// The names CreateReplacing gives its temporary files: the file's name, ".tmp-" and six characters.
+void Files::RemoveLeftoverTemporaries(const std::string& folder) {
+    constexpr std::string_view kMark = ".tmp-";
+    constexpr std::size_t kRandomPart = 6;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const auto mark = name.rfind(kMark);
+        if (mark == std::string::npos || mark == 0 || name.size() != mark + kMark.size() + kRandomPart)
+            continue;
+        std::error_code kind;
+        if (entry.is_regular_file(kind)) ::unlink(entry.path().c_str());
+    }
 }
 
 IoStatus Files::CreateFolders(const std::string& path) {

@@ -34,6 +34,16 @@ struct ReadResult {
     bool ok = false;
     std::vector<std::uint8_t> bytes;
     std::string error;
+    int errorNumber = 0;  // the errno of the failure; EFBIG for a file beyond the size asked for
+
+    explicit operator bool() const { return ok; }
+};
+
+/// The outcome of keeping a file aside: the name it has now, or why it could not be moved.
+struct KeptAside {
+    bool ok = false;
+    std::string path;
+    std::string error;
 
     explicit operator bool() const { return ok; }
 };
@@ -100,8 +110,8 @@ class OutputFile {
     std::string error_;
 };
 
-/// The steps of an atomic replacement, for `Files::SetFaultHook`.
-enum class FileStep { CreateTemp, Write, SyncFile, CloseFile, Rename, SyncFolder };
+/// The steps of an atomic replacement, and the opening of a file to read, for `Files::SetFaultHook`.
+enum class FileStep { CreateTemp, Write, SyncFile, CloseFile, Rename, SyncFolder, OpenToRead };
 
 class Files {
   public:
@@ -117,15 +127,20 @@ class Files {
     /// Create, write, close in one call.
     static IoStatus ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
     static IoStatus ReplaceAtomically(const std::string& path, std::string_view text);
-    /// Renames `path` to `newPath`, replacing an older file there: keeps a damaged file out of the way
-    /// without losing it. Both must be in the same file system (in practice: the same folder).
-    static IoStatus MoveAside(const std::string& path, const std::string& newPath);
+    /// Keeps a damaged file out of the way without losing it: renames `path` to `path + suffix`, or to
+    /// `path + suffix + "-2"`, "-3", ..., the first of these names not taken, so that a copy kept aside
+    /// earlier (which may be the real progress) is never replaced.
+    static KeptAside KeepAside(const std::string& path, std::string_view suffix);
+    /// Removes the temporary files (`NAME.tmp-XXXXXX`) that replacements cut short by a crash left in
+    /// `folder`. Only safe while no replacement in that folder is under way.
+    static void RemoveLeftoverTemporaries(const std::string& folder);
     /// Creates a folder and any missing parents with mode 0700 (readable by its user only). Folders that
     /// exist already keep their mode. Fails when the path or one of its parents is not a folder.
     static IoStatus CreateFolders(const std::string& path);
 
-    /// For tests: the hook is asked before every step of an atomic replacement and makes that step fail
-    /// (as an I/O error) by returning true. Pass an empty function to remove it.
+    /// For tests: the hook is asked before every step of an atomic replacement (and before a file is
+    /// opened to be read) and makes that step fail (as an I/O error) by returning true. Pass an empty
+    /// function to remove it.
     static void SetFaultHook(std::function<bool(FileStep step, const std::string& path)> hook);
 };
 

@@ -9,49 +9,54 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/persist/Files.h"
-
-struct sqlite3;
+#include "platform/persist/PreferenceFile.h"
 
 namespace platform {
 
-/// One key's value. The alternative held is the key's type: the last write decides it.
-using PreferenceValue = std::variant<std::int32_t, float, std::string>;
+class PreferenceWriter;
 
 /// Every value is read into memory when the store opens; reads never touch the file. Writes change the
-/// memory at once and are buffered until `Flush`, which commits them all in one transaction.
-/// The file is `prefs.sqlite3` with the one table `prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)`,
-/// `type` being "int", "float" or "string".
+/// memory at once and are committed, in one transaction, by a writer thread: `StartFlush` hands them over
+/// at once, `WriteBehind` (once a frame) a second after the first unsaved change, `Flush` and `Close`
+/// wait for them to be on disk. The file is `prefs.sqlite3` with the one table
+/// `prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)`, `type` being "int", "float" or "string".
 class PreferenceStore {
   public:
     static constexpr const char* kFileName = "prefs.sqlite3";
     static constexpr const char* kDamagedSuffix = ".damaged";
+    /// How long a change may wait in memory before `WriteBehind` hands it to the writer.
+    static constexpr double kWriteBehindSeconds = 1.0;
 
     /// A store in memory only: nothing is read or written, `Flush` always succeeds.
     PreferenceStore();
-    /// Opens (or creates) `prefs.sqlite3` in `folderPath`, creating the folder if needed, and reads it.
-    /// A file that is not a readable preference store (damaged, or another program's database) is kept
-    /// aside as `prefs.sqlite3.damaged`, with one message on stderr, and the store starts empty.
-    /// Throws `IoError` naming the file when it cannot be opened or created at all (including when
-    /// another process holds it locked).
+    /// Opens (or creates, readable by its user only) `prefs.sqlite3` in `folderPath`, creating the folder
+    /// if needed, and reads it. A file that is not a readable preference store (damaged, not a database,
+    /// or another program's database) is kept aside under a name of its own (`prefs.sqlite3.damaged`,
+    /// `.damaged-2`, ...), with one message on stderr, and the store starts empty. A row that cannot be
+    /// used is skipped and left in the file; its key reads as the default. Throws `IoError` naming the
+    /// file when it cannot be opened at all, is held locked by another process, or cannot be kept aside.
     explicit PreferenceStore(const std::string& folderPath);
-    /// Writes not yet flushed are dropped: `Prefs::Close` is the one that flushes on the way out.
+    /// Writes handed to the writer are tried; writes not yet handed over are dropped: `Close` is the one
+    /// that flushes on the way out.
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    /// The value under `key`, or `def` when the key is absent or holds another type. Creates nothing.
+    /// The value under `key`, or `def` when the key is absent or holds another type. A float that is
+    /// not finite (a NaN or an infinity stored by hand or by a fault) reads as `def` too. Creates nothing.
     std::int32_t GetInt(std::string_view key, std::int32_t def = 0) const;
     float GetFloat(std::string_view key, float def = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view def = {}) const;
-    /// The value under `key` with its type, or nothing.
+    /// The value under `key` with its type, as stored, or nothing.
     std::optional<PreferenceValue> Get(std::string_view key) const;
     bool HasKey(std::string_view key) const;
 
-    /// Buffered writes: visible to reads at once, on disk after the next successful `Flush`.
+    /// Buffered writes: visible to reads at once, on disk after the next successful flush.
     void SetInt(std::string_view key, std::int32_t value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
@@ -59,12 +64,23 @@ class PreferenceStore {
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    /// Commits the buffered writes in one transaction. On failure (disk full, file locked, read-only) it
-    /// returns false, reports why on stderr and keeps the writes to try again at the next `Flush`.
+    /// Hands the buffered writes to the writer and returns at once: for changes that should reach the
+    /// disk now (a finished level, a switch) without the frame waiting for it.
+    void StartFlush();
+    /// Once a frame: hands the writes over when the oldest unsaved change is `kWriteBehindSeconds` old,
+    /// retries a failed commit as often, and reports a failure on stderr, once for a run of failures.
+    /// `now` is any steady clock in seconds.
+    void WriteBehind(double now);
+    void WriteBehind();
+    /// Commits every buffered write and waits for it. On failure (disk full, file locked, read-only) it
+    /// returns false, reports why on stderr (once for a run of failures) and keeps the writes to try
+    /// again.
     bool Flush();
-    bool HasPendingWrites() const { return deleteAllPending_ || !pending_.empty(); }
-    /// Why the last `Flush` failed; empty after a successful one.
-    const std::string& LastError() const { return lastError_; }
+    /// The last flush, at quit: like `Flush`, but a failure is reported as final.
+    bool Close();
+    bool HasPendingWrites() const;
+    /// Why the last commit failed; empty after a successful one.
+    std::string LastError() const;
 
     /// Every key with its current value (flushed or not): a number for "int" and "float", a string for
     /// "string". Strings are as stored: dump with `nlohmann::json::error_handler_t::replace` if they may
@@ -73,27 +89,25 @@ class PreferenceStore {
     /// The file behind the store, or empty for a store in memory.
     const std::string& FilePath() const { return filePath_; }
 
-    /// How long `Flush` waits for another connection's lock before it gives up (milliseconds).
+    /// How long a commit waits for another connection's lock before it gives up (milliseconds).
     void SetBusyTimeout(int milliseconds);
 
   private:
-    struct Unreadable {
-        std::string reason;
-    };
-    void OpenDatabase();
-    void Load();  // throws Unreadable for a damaged or foreign file
+    void Open();
     void KeepAside(const std::string& reason);
-    void CloseDatabase();
-    bool Commit();
+    void ReportSkipped(const std::vector<std::string>& skipped) const;
+    std::uint64_t HandOver();
+    /// Says on stderr that the writes did not reach the disk, once for a run of failures.
+    void Report(const std::string& error, bool final);
 
-    using Deleter = void (*)(sqlite3*);
-    std::unique_ptr<sqlite3, Deleter> db_;
+    std::unique_ptr<PreferenceFile> file_;
+    std::unique_ptr<PreferenceWriter> writer_;
     std::string filePath_;
-    std::map<std::string, PreferenceValue, std::less<>> values_;
-    // Key -> value to write, or nothing for a deletion.
-    std::map<std::string, std::optional<PreferenceValue>, std::less<>> pending_;
-    bool deleteAllPending_ = false;
-    std::string lastError_;
+    PreferenceValues values_;
+    PendingWrites pending_;
+    std::optional<double> unsavedSince_;  // steady seconds of the oldest change not yet handed over
+    std::uint64_t failuresSeen_ = 0;      // the writer's failed commits reported or checked so far
+    bool failing_ = false;
 };
 
 /// The game's one preference store, class-wide. Until `Open` is called (and after `Close`) it is a store in
@@ -103,8 +117,8 @@ class Prefs {
     /// Opens the store in `folderPath` (normally `DataFolder::Path()`); closes (and flushes) one that was
     /// open. Throws `IoError` like the `PreferenceStore` constructor.
     static void Open(const std::string& folderPath);
-    /// Flushes and lets the store go; afterwards `Prefs` is an empty store in memory again. Also the way
-    /// for tests to start from nothing. Returns whether the flush succeeded.
+    /// Flushes (`PreferenceStore::Close`) and lets the store go; afterwards `Prefs` is an empty store in
+    /// memory again. Also the way for tests to start from nothing. Returns whether the flush succeeded.
     static bool Close();
     static PreferenceStore& Store();
 
@@ -122,6 +136,8 @@ class Prefs {
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
     static bool Flush() { return Store().Flush(); }
+    static void StartFlush() { Store().StartFlush(); }
+    static void WriteBehind() { Store().WriteBehind(); }
     static nlohmann::json Snapshot() { return Store().Snapshot(); }
 };
 

@@ -166,18 +166,24 @@ TEST_F(FilesTest, ExistsOnlyForRegularFiles) {
     EXPECT_TRUE(Files::Exists(file));
 }
 
-TEST_F(FilesTest, MoveAsideReplacesAnOlderAsideFile) {
-    const std::string aside = file + ".damaged";
-    TempFolder::Write(aside, "older damage");
-    TempFolder::Write(file, "new damage");
-    ASSERT_TRUE(Files::MoveAside(file, aside));
-    EXPECT_EQ(TempFolder::Read(aside), "new damage");
-    EXPECT_FALSE(Files::Exists(file));
+TEST_F(FilesTest, KeepAsideNeverReplacesACopyKeptEarlier) {
+    const char* damages[] = {"first damage", "second damage"};
+    const char* names[] = {".damaged", ".damaged-3"};
+    TempFolder::Write(file + ".damaged-2", "kept by hand");  // a name already taken is passed over
+    for (int i = 0; i < 2; ++i) {
+        TempFolder::Write(file, damages[i]);
+        const KeptAside kept = Files::KeepAside(file, ".damaged");
+        ASSERT_TRUE(kept) << kept.error;
+        EXPECT_EQ(kept.path, file + names[i]);
+        EXPECT_FALSE(Files::Exists(file));
+    }
+    EXPECT_EQ(TempFolder::Read(file + ".damaged"), "first damage");
+    EXPECT_EQ(TempFolder::Read(file + ".damaged-2"), "kept by hand");
+    EXPECT_EQ(TempFolder::Read(file + ".damaged-3"), "second damage");
 
-    const IoStatus again = Files::MoveAside(file, aside);
-    EXPECT_FALSE(again);
-    EXPECT_NE(again.error.find(file), std::string::npos) << again.error;
-    EXPECT_EQ(TempFolder::Read(aside), "new damage");
+    const KeptAside missing = Files::KeepAside(file, ".damaged");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.error.find(file), std::string::npos) << missing.error;
 }
 
 TEST_F(FilesTest, CreateFoldersMakesPrivateFoldersAndKeepsExistingOnes) {

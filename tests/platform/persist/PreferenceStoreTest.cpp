@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -195,8 +196,10 @@ TEST_F(PreferenceStoreTest, ExtremeValuesAndOddKeysRoundTrip) {
     EXPECT_EQ(store.GetInt("min"), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(store.GetInt("max"), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(store.GetFloat("tiny"), std::numeric_limits<float>::denorm_min());
-    EXPECT_EQ(store.GetFloat("inf"), -std::numeric_limits<float>::infinity());
-    EXPECT_TRUE(std::isnan(store.GetFloat("nan", 0.0f)));
+    EXPECT_EQ(store.Get("inf"), PreferenceValue(-std::numeric_limits<float>::infinity()));
+    EXPECT_TRUE(std::isnan(std::get<float>(*store.Get("nan"))));
+    EXPECT_EQ(store.GetFloat("inf", 7.0f), 7.0f) << "a number that is none reads as the default";
+    EXPECT_EQ(store.GetFloat("nan", 7.0f), 7.0f);
     EXPECT_EQ(store.GetString(oddKey), withNul);
     EXPECT_EQ(store.GetString(""), "empty key");
 }
@@ -271,25 +274,10 @@ void NoPrimaryKey(const std::string& path) {
 void PrefsIsAView(const std::string& path) {
     Db(path).Exec("CREATE VIEW prefs AS SELECT 1 AS key");
 }
-void TextInAnInt(const std::string& path) {
+void AnotherProgramsDatabase(const std::string& path) {
     Db db(path);
-    db.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)");
-    db.Exec("INSERT INTO prefs VALUES('Level', 'int', 'seven')");
-}
-void IntTooLarge(const std::string& path) {
-    Db db(path);
-    db.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)");
-    db.Exec("INSERT INTO prefs VALUES('Level', 'int', 4294967296)");
-}
-void BlobInAString(const std::string& path) {
-    Db db(path);
-    db.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)");
-    db.Exec("INSERT INTO prefs VALUES('s', 'string', x'00ff')");
-}
-void NullKey(const std::string& path) {
-    Db db(path);
-    db.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)");
-    db.Exec("INSERT INTO prefs VALUES(NULL, 'int', 1)");
+    db.Exec("CREATE TABLE contacts(name TEXT, phone TEXT)");
+    db.Exec("INSERT INTO contacts VALUES('Ada', '555')");
 }
 
 class ForeignFileTest : public PreferenceStoreTest, public ::testing::WithParamInterface<ForeignFileCase> {};
@@ -320,11 +308,40 @@ INSTANTIATE_TEST_SUITE_P(Files, ForeignFileTest,
                                            ForeignFileCase{"OtherShape", OtherShape},
                                            ForeignFileCase{"NoPrimaryKey", NoPrimaryKey},
                                            ForeignFileCase{"PrefsIsAView", PrefsIsAView},
-                                           ForeignFileCase{"TextInAnInt", TextInAnInt},
-                                           ForeignFileCase{"IntTooLarge", IntTooLarge},
-                                           ForeignFileCase{"BlobInAString", BlobInAString},
-                                           ForeignFileCase{"NullKey", NullKey}),
+                                           ForeignFileCase{"AnotherProgramsDatabase",
+                                                           AnotherProgramsDatabase}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Rows the store cannot use cost those rows only: every other row is read, the bad ones stay in the file
+// untouched, their keys read as the defaults, and one line says so.
+TEST_F(PreferenceStoreTest, UnusableRowsAreSkippedAndKeptAndEveryOtherRowIsRead) {
+    {
+        Db db(File());
+        db.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)");
+        db.Exec(
+            "INSERT INTO prefs VALUES('Level', 'int', 4294967296), ('TotalGames', 'int', 'seven'),"
+            "('TotalPoints', 'float', 'lots'), ('UnlockBallsData3', 'string', x'00ff'), (NULL, 'int', 1),"
+            "('GameType', 'int', 1), ('music', 'int', 1), ('TotalPointsEndless', 'float', 420.5)");
+    }
+    ::testing::internal::CaptureStderr();
+    {
+        PreferenceStore store(folder.Path());
+        const std::string message = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_NE(message.find("5 rows"), std::string::npos) << message;
+        EXPECT_EQ(store.Snapshot(),
+                  nlohmann::json::parse(R"({"GameType": 1, "music": 1, "TotalPointsEndless": 420.5})"));
+        EXPECT_EQ(store.GetInt("Level", 0), 0);
+        EXPECT_EQ(store.GetInt("TotalGames", -1), -1);
+        store.SetInt("GameType", 0);
+        ASSERT_TRUE(store.Flush());
+    }
+    EXPECT_FALSE(std::filesystem::exists(Aside()));
+    Db db(File());
+    EXPECT_EQ(db.Column("SELECT count(*) FROM prefs"), std::vector<std::string>{"8"});
+    EXPECT_EQ(db.Column("SELECT value FROM prefs WHERE key = 'Level'"),
+              std::vector<std::string>{"4294967296"});
+}
 
 TEST_F(PreferenceStoreTest, RowsOfAnUnknownTypeAreSkippedAndKept) {
     {
@@ -368,6 +385,71 @@ TEST_F(PreferenceStoreTest, AFailedFlushKeepsTheWritesForTheNextFlush) {
     EXPECT_FALSE(store.HasPendingWrites());
     PreferenceStore reopened(folder.Path());
     EXPECT_EQ(reopened.GetInt("Level"), 9);
+}
+
+TEST_F(PreferenceStoreTest, EveryStoreKeptAsideKeepsANameOfItsOwn) {
+    for (const char* junk : {"first junk", "second junk"}) {
+        TempFolder::Write(File(), std::string(junk) + std::string(600, '!'));
+        ::testing::internal::CaptureStderr();
+        PreferenceStore store(folder.Path());
+        ::testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(TempFolder::Read(Aside()).substr(0, 10), "first junk");
+    EXPECT_EQ(TempFolder::Read(Aside() + "-2").substr(0, 11), "second junk");
+}
+
+TEST_F(PreferenceStoreTest, ANewFileIsReadableByItsUserOnly) {
+    const mode_t old = ::umask(0022);
+    { PreferenceStore store(folder.Path()); }
+    ::umask(old);
+    struct stat info {};
+    ASSERT_EQ(::stat(File().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Changes reach the disk without a flush of their own: handed to the writer a second after the first
+// unsaved change, or at once when asked; whatever was handed over is tried before the store goes.
+TEST_F(PreferenceStoreTest, WritesGoBehindWithinASecondOrAtOnceWhenAsked) {
+    const auto onDisk = [&](const std::string& key) {
+        return Db(File()).Column("SELECT value FROM prefs WHERE key = '" + key + "'");
+    };
+    using Values = std::vector<std::string>;
+    {
+        PreferenceStore store(folder.Path());
+        store.SetInt("Level", 1);
+        store.WriteBehind(100.0);
+        store.WriteBehind(100.9);
+    }
+    EXPECT_EQ(onDisk("Level"), Values{}) << "not yet a second old: never handed over";
+    {
+        PreferenceStore store(folder.Path());
+        store.SetInt("Level", 2);
+        store.WriteBehind(100.0);
+        store.SetInt("Level", 3);
+        store.WriteBehind(101.0);
+    }
+    EXPECT_EQ(onDisk("Level"), Values{"3"});
+    {
+        PreferenceStore store(folder.Path());
+        store.SetInt("music", 1);
+        store.StartFlush();
+    }
+    EXPECT_EQ(onDisk("music"), Values{"1"});
+}
+
+TEST_F(PreferenceStoreTest, AFlushThatFailsAtQuitSaysTheChangesAreLost) {
+    Prefs::Open(folder.Path());
+    Prefs::Store().SetBusyTimeout(10);
+    Prefs::SetInt("Level", 9);
+    Db other(File());
+    ASSERT_TRUE(other.Exec("BEGIN EXCLUSIVE"));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Prefs::Close());
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_NE(message.find("lost"), std::string::npos) << message;
+    EXPECT_EQ(message.find("try again"), std::string::npos) << message;
+    other.Exec("ROLLBACK");
 }
 
 TEST_F(PreferenceStoreTest, AFileThatCannotBeOpenedThrowsAndIsLeftAlone) {
