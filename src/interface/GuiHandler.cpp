@@ -58,7 +58,7 @@ void GuiHandler::Awake() {
     Instance = this;
     Progress->SetFillAmount(0);
     ProgressTxt->text = "0%";
-    SetTotalGames(TotalGames() + 1);
+    SetTotalGames(platform::math::SaturatingIncrement(TotalGames()));
     // A run frozen by the rescue offer reloads into a running one.
     platform::Time::SetTimeScale(1);
     TapTxt->SetActive(Storage->AmountPlayed < kTapHintBelowPlayCount);

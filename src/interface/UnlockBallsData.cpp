@@ -49,7 +49,7 @@ void UnlockBallsData::Open(int index) {
     if (index < 0 || index >= static_cast<int>(openedVideo.size())) return;
     openedVideo[static_cast<size_t>(index)] = true;
     platform::Prefs::SetString(kKey, Instance().ToJson());
-    platform::Prefs::Flush();
+    platform::Prefs::StartFlush();
 }
 
 int UnlockBallsData::OpenRandom() {

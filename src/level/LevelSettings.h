@@ -23,9 +23,11 @@ struct Level {
 struct LevelSettings {
     std::vector<Level> Levels;
 
-    /// The record for a play count; counts past the list take its last record.
+    /// The record for a play count; counts past the list take its last record. The list is never empty
+    /// (the loader refuses such data); a count below 0 takes the first record.
     Level GetLevel(int index) const {
         if (index >= static_cast<int>(Levels.size())) index = static_cast<int>(Levels.size()) - 1;
+        if (index < 0) index = 0;
         return Levels.at(static_cast<size_t>(index));
     }
 

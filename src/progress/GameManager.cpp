@@ -1,11 +1,10 @@
 #include "progress/GameManager.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/persist/DataFolder.h"
-#include "platform/persist/Files.h"
+#include "platform/persist/SaveFile.h"
 #include "platform/services/BuildSettings.h"
 
 namespace progress {
@@ -13,6 +12,8 @@ namespace progress {
 namespace {
 constexpr const char* kClassName = "GameManager+PlayerData";
 constexpr const char* kLibrarySuffix = ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+// A player record is a few hundred bytes; anything much larger is not one.
+constexpr std::size_t kMostBytes = 4096;
 }  // namespace
 
 MUMBO_COMPONENT(GameManager);
@@ -51,31 +52,30 @@ std::optional<std::pair<int, int>> GameManager::FromBytes(std::span<const std::u
     return std::pair{*best, *multiplier};
 }
 
+// A file that cannot be read now is left as it is, and the record plays on with its defaults; one that
+// was read and is not a player record is kept aside, and the save at creation starts a good one.
 void GameManager::Load() {
     const std::string path = SavePath();
-    if (!platform::Files::Exists(path)) return;
-    const auto bytes = platform::Files::ReadAll(path, 4096);
-    const auto values = bytes ? FromBytes(bytes.bytes) : std::nullopt;
+    const auto save = platform::SaveFile::Read(path, kMostBytes);
+    if (save.kind == platform::SaveFile::Kind::Missing || save.kind == platform::SaveFile::Kind::Unreachable)
+        return;
+    const auto values = save.kind == platform::SaveFile::Kind::Read ? FromBytes(save.bytes) : std::nullopt;
     if (!values) {
-        // Keep the unreadable file for a look later and start clean; the save below writes a good one.
-        std::cerr << "mumbo: the save file cannot be read; it is kept as playerInfo.dat.damaged\n";
-        if (const auto moved = platform::Files::MoveAside(path, path + ".damaged"); !moved)
-            std::cerr << "mumbo: " << moved.error << "\n";
+        platform::SaveFile::KeepDamaged(path, "it is not a player record");
         Best = 0;
         Multiplier = 1;
         return;
     }
-    Best = values->first;
-    Multiplier = values->second;
+    // A hand-edited or foreign record may hold what the game never writes.
+    Best = std::max(values->first, 0);
+    Multiplier = std::max(values->second, 1);
 }
 
 void GameManager::Save() {
     if (Cash > Best) Best = Cash;
-    const auto bytes = platform::EncodeRecord(ToRecord(Best, Multiplier));
     // Written beside the old file and renamed over it, so a crash keeps the last good save; a failure
-    // leaves play going on with the values in memory, and the next save tries again.
-    if (const auto status = platform::Files::ReplaceAtomically(SavePath(), bytes); !status)
-        std::cerr << "mumbo: the save file could not be written: " << status.error << "\n";
+    // leaves play going on with the values in memory, and the next save (or the quit) tries again.
+    platform::SaveFile::Write(SavePath(), platform::EncodeRecord(ToRecord(Best, Multiplier)));
 }
 
 }  // namespace progress

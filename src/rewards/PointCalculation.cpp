@@ -48,10 +48,10 @@ void PointCalculation::IncreaseByDistance(float distance) {
     if (IsEndless()) {
         TotalPointsEndless += points;
         GuiHandler->UpdatePoints(TotalPointsEndless);
-        if (Prefs::GetFloat(kBestEndlessKey, 0) < TotalPointsEndless) {
+        // A new best comes almost every frame: the store's write-behind takes it to the disk within a
+        // second, without a commit a frame.
+        if (Prefs::GetFloat(kBestEndlessKey, 0) < TotalPointsEndless)
             Prefs::SetFloat(kBestEndlessKey, TotalPointsEndless);
-            Prefs::Flush();
-        }
     } else {
         TotalPoints += points;
         GuiHandler->UpdatePoints(TotalPoints);

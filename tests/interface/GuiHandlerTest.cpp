@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "run/RunStage.h"
 
 namespace {
@@ -43,6 +45,9 @@ TEST(GuiHandlerStart, CountsEveryStartAndRunsUnfrozen) {
     s.gui->Awake();
     EXPECT_EQ(ui::GuiHandler::TotalGames(), 1);
     EXPECT_FLOAT_EQ(s.world.time().timeScale, 1);
+    ui::GuiHandler::SetTotalGames(std::numeric_limits<int>::max());
+    s.gui->Awake();
+    EXPECT_EQ(ui::GuiHandler::TotalGames(), std::numeric_limits<int>::max()) << "held, never wrapped";
 }
 
 // ---- Progress -----------------------------------------------------------------------------------

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 #include "platform/core/World.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/Files.h"
 #include "platform/persist/Nrbf.h"
+#include "platform/persist/SaveFile.h"
 #include "platform/services/BuildSettings.h"
 #include "support/TempFolder.h"
 
@@ -18,6 +23,7 @@ class GameManagerTest : public ::testing::Test {
     void SetUp() override { platform::DataFolder::Set(folder.Path()); }
     void TearDown() override {
         platform::Files::SetFaultHook({});
+        platform::SaveFile::Reset();
         platform::DataFolder::Reset();
     }
     GameManager& Create() { return world.CreateObject("GameManager").AddComponent<GameManager>(); }
@@ -84,7 +90,8 @@ TEST_F(GameManagerTest, RecordOfAnotherModuleLoads) {
     EXPECT_EQ(gm.Multiplier, 8);
 }
 
-TEST_F(GameManagerTest, UnreadableFileIsKeptAsideAndPlayStartsClean) {
+// Each damaged save is kept under a name of its own: the first copy kept aside may be the real progress.
+TEST_F(GameManagerTest, ADamagedFileIsKeptAsideUnderANameOfItsOwnAndPlayStartsClean) {
     const auto good = platform::EncodeRecord(GameManager::ToRecord(5000, 16));
     struct Case {
         const char* what;
@@ -99,19 +106,80 @@ TEST_F(GameManagerTest, UnreadableFileIsKeptAsideAndPlayStartsClean) {
              b.push_back(0);
              return b;
          }()},
+        {"far too long", std::vector<std::uint8_t>(100000, 7)},
     };
     platform::NrbfRecord otherClass = GameManager::ToRecord(5000, 16);
     otherClass.className = "Shop+Data";
     cases.push_back({"another class", platform::EncodeRecord(otherClass)});
 
-    for (const Case& c : cases) {
+    const std::string aside[] = {".damaged", ".damaged-2", ".damaged-3", ".damaged-4", ".damaged-5"};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(platform::Files::ReplaceAtomically(GameManager::SavePath(), c.bytes));
         GameManager& gm = Create();
         EXPECT_EQ(gm.Best, 0);
         EXPECT_EQ(gm.Multiplier, 1);
-        EXPECT_EQ(platform::Files::ReadAll(GameManager::SavePath() + ".damaged").bytes, c.bytes);
         EXPECT_EQ(StoredValues(), std::pair(0, 1));
+        for (std::size_t kept = 0; kept <= i; ++kept)
+            EXPECT_EQ(platform::Files::ReadAll(GameManager::SavePath() + aside[kept], 200000).bytes,
+                      cases[kept].bytes)
+                << aside[kept];
+    }
+}
+
+// Reading failed, not decoding: the file may hold good progress. It stays as it is, play goes on with
+// the defaults in memory, and nothing writes over it.
+TEST_F(GameManagerTest, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
+    WriteSave(700, 3);
+    const auto before = platform::Files::ReadAll(GameManager::SavePath()).bytes;
+    platform::Files::SetFaultHook(
+        [](platform::FileStep step, const std::string&) { return step == platform::FileStep::OpenToRead; });
+    ::testing::internal::CaptureStderr();
+    GameManager& gm = Create();
+    gm.Cash = 50;
+    gm.Save();
+    world.DestroyImmediate(gm.gameObject());
+    Create();  // the next run reads again, and fails again
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_NE(message.find("playerInfo.dat"), std::string::npos) << message;
+    EXPECT_EQ(GameManager::Instance->Best, 0);
+    EXPECT_EQ(GameManager::Instance->Multiplier, 1);
+
+    platform::Files::SetFaultHook({});
+    EXPECT_EQ(platform::Files::ReadAll(GameManager::SavePath()).bytes, before);
+    EXPECT_FALSE(platform::Files::Exists(GameManager::SavePath() + ".damaged"));
+}
+
+TEST_F(GameManagerTest, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver) {
+    const std::vector<std::uint8_t> damage{1, 2, 3};
+    ASSERT_TRUE(platform::Files::ReplaceAtomically(GameManager::SavePath(), damage));
+    bool failedOnce = false;  // only the move aside fails; the saves after it could rename
+    platform::Files::SetFaultHook([&](platform::FileStep step, const std::string&) {
+        return step == platform::FileStep::Rename && !std::exchange(failedOnce, true);
+    });
+    ::testing::internal::CaptureStderr();
+    GameManager& gm = Create();
+    gm.Cash = 80;
+    gm.Save();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gm.Best, 80) << "play goes on in memory";
+    EXPECT_EQ(platform::Files::ReadAll(GameManager::SavePath()).bytes, damage);
+}
+
+TEST_F(GameManagerTest, StoredValuesTheGameNeverWritesLoadAsSensibleOnes) {
+    struct Case {
+        int best, multiplier, loadedBest, loadedMultiplier;
+    };
+    for (const Case c : {Case{-40, 3, 0, 3}, Case{120, -2, 120, 1}, Case{-1, 0, 0, 1},
+                         Case{std::numeric_limits<int>::max(), std::numeric_limits<int>::min(),
+                              std::numeric_limits<int>::max(), 1}}) {
+        SCOPED_TRACE(testing::Message() << c.best << " " << c.multiplier);
+        WriteSave(c.best, c.multiplier);
+        GameManager& gm = Create();
+        EXPECT_EQ(gm.Best, c.loadedBest);
+        EXPECT_EQ(gm.Multiplier, c.loadedMultiplier);
     }
 }
 
@@ -125,9 +193,14 @@ TEST_F(GameManagerTest, FailedWriteKeepsThePreviousSaveAndPlayGoesOn) {
     EXPECT_EQ(gm.Best, 450);                       // memory holds the new best
     EXPECT_EQ(StoredValues(), std::pair(300, 2));  // the file is the last good save
 
+    gm.Cash = 460;
+    gm.Save();
+    EXPECT_FALSE(platform::SaveFile::WriteUnsaved()) << "at quit, still failing";
     platform::Files::SetFaultHook({});
-    gm.Save();  // the next save tries again
-    EXPECT_EQ(StoredValues(), std::pair(450, 2));
+    EXPECT_TRUE(platform::SaveFile::WriteUnsaved()) << "at quit, the last wanted save";
+    EXPECT_EQ(StoredValues(), std::pair(460, 2));
+    gm.Save();  // and later saves go on as before
+    EXPECT_EQ(StoredValues(), std::pair(460, 2));
 }
 
 TEST_F(GameManagerTest, HammerSizeIsClampedOnTheNextFrame) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/World.h"
 #include "platform/persist/PreferenceStore.h"
 
@@ -31,6 +33,24 @@ TEST_F(StorageTest, IncreaseStoresTheNewCountAtOnce) {
     s.Increase();
     EXPECT_EQ(s.AmountPlayed, 5);
     EXPECT_EQ(platform::Prefs::GetInt("Level", 0), 5);
+}
+
+// Counts the game never writes below 0 play as 0; the count never wraps to a negative one.
+TEST_F(StorageTest, AStoredCountBelowZeroPlaysAsZeroAndIncreaseSaturates) {
+    struct Case {
+        int stored, played, afterIncrease;
+    };
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (const Case c : {Case{-1, 0, 1}, Case{std::numeric_limits<int>::min(), 0, 1},
+                         Case{kMax - 1, kMax - 1, kMax}, Case{kMax, kMax, kMax}}) {
+        SCOPED_TRACE(c.stored);
+        platform::Prefs::SetInt("Level", c.stored);
+        Storage& s = world.CreateObject("Storage").AddComponent<Storage>();
+        EXPECT_EQ(s.AmountPlayed, c.played);
+        s.Increase();
+        EXPECT_EQ(s.AmountPlayed, c.afterIncrease);
+        EXPECT_EQ(platform::Prefs::GetInt("Level", 0), c.afterIncrease);
+    }
 }
 
 TEST_F(StorageTest, SwitchesAreStoredInverted) {

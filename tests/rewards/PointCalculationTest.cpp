@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "run/RunStage.h"
 
 namespace {
@@ -39,15 +41,16 @@ TEST_F(Points, TheProgressDistanceCountsTheSidewaysOffsetToo) {
     EXPECT_FLOAT_EQ(PointCalculation::TotalPoints, 40) << "points count the height only";
 }
 
-TEST_F(Points, TheStoredBestRisesWithTheTotalAndIsFlushedAtOnceOnlyInEndlessMode) {
+// Neither best asks for a commit of its own: a new endless best comes almost every frame, and the store's
+// write-behind takes it to the disk within a second.
+TEST_F(Points, TheStoredBestRisesWithTheTotalAndIsLeftToTheWriteBehind) {
     struct Case {
         const char* name;
         int gameType;
         const char* key;
-        bool leftForLater;
     };
     for (const Case c :
-         {Case{"level mode", 0, "TotalPoints", true}, Case{"endless mode", 1, "TotalPointsEndless", false}}) {
+         {Case{"level mode", 0, "TotalPoints"}, Case{"endless mode", 1, "TotalPointsEndless"}}) {
         SCOPED_TRACE(c.name);
         RunStage run({.gravity = 0});
         run.Frames(1);
@@ -65,7 +68,21 @@ TEST_F(Points, TheStoredBestRisesWithTheTotalAndIsFlushedAtOnceOnlyInEndlessMode
         run.ballObject->transform.SetPosition({0, kStartHeight - 2.5f, 0});
         run.Frames(1);
         EXPECT_FLOAT_EQ(Prefs::GetFloat(c.key), 515);
-        EXPECT_EQ(Prefs::Store().HasPendingWrites(), c.leftForLater);
+        EXPECT_TRUE(Prefs::Store().HasPendingWrites());
+    }
+}
+
+TEST_F(Points, AStoredBestThatIsNoNumberIsBeatenByAnyTotal) {
+    for (const float stored : {std::nanf(""), -INFINITY, INFINITY}) {
+        SCOPED_TRACE(stored);
+        RunStage run({.gravity = 0});
+        run.Frames(1);
+        progress::Settings::SetGameType(1);
+        PointCalculation::TotalPointsEndless = 0;
+        Prefs::SetFloat("TotalPointsEndless", stored);
+        run.ballObject->transform.SetPosition({0, kStartHeight - 3, 0});
+        run.Frames(1);
+        EXPECT_FLOAT_EQ(Prefs::GetFloat("TotalPointsEndless"), 30);
     }
 }
 

@@ -2,6 +2,7 @@
 // Small value types shared by the whole engine: vectors, colours and a few helpers.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -54,6 +55,10 @@ struct Color {
 };
 
 namespace math {
+/// One more, held at the largest int: a stored count never wraps to a negative one.
+constexpr int SaturatingIncrement(int v) {
+    return v < std::numeric_limits<int>::max() ? v + 1 : v;
+}
 inline float Clamp(float v, float lo, float hi) {
     return std::max(lo, std::min(hi, v));
 }
