@@ -7,6 +7,7 @@
 #include "platform/data/AssetFolder.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"
+#include "platform/persist/SaveFile.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Random.h"
 
@@ -31,6 +32,7 @@ Game::~Game() {
 
 void Game::Start() {
     if (options_.dataDir) platform::DataFolder::Set(*options_.dataDir);
+    platform::DataFolder::Claim();
     platform::Prefs::Open(platform::DataFolder::Path());
     platform::Random::Seed(options_.seed ? *options_.seed : ClockSeed());
     // Headless, the local clock is the frames' unscaled time, so that the same seed and input play the
@@ -67,6 +69,7 @@ long long Game::Run(Frontend& frontend, std::optional<long long> frames) {
         if (!frontend.BeginFrame(world_, delta)) break;
         world_.RunFrame(delta);
         frontend.EndFrame(world_);
+        platform::Prefs::WriteBehind();
         if (frontend.suspendRequested) {
             platform::Prefs::Flush();
             frontend.suspendRequested = false;
@@ -80,7 +83,10 @@ bool Game::Shutdown() {
     shutDown_ = true;
     world_.Clear();  // last moments (OnDisable, OnDestroy) may still write preferences
     if (options_.headless) platform::Clock::ResetSource();
-    return platform::Prefs::Close();
+    const bool saved = platform::SaveFile::WriteUnsaved();
+    const bool flushed = platform::Prefs::Close();
+    platform::DataFolder::Release();
+    return saved && flushed;
 }
 
 }  // namespace app

@@ -13,7 +13,7 @@
 namespace app {
 
 /// The program's exit codes.
-enum ExitCode : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitBadAsset = 3 };
+enum ExitCode : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitBadAsset = 3, kExitIo = 4 };
 
 /// A request that cannot be met (an unknown scene): the message is the line to print, the exit code 2.
 class StartupError : public std::runtime_error {
@@ -28,13 +28,15 @@ class Game {
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    /// Chooses the data folder, opens the preference store, seeds the random numbers, registers the
-    /// scenes, installs the facilities and builds the first scene. Throws StartupError for an unknown
-    /// scene, platform::IoError for an unusable data folder, platform::AssetError for a malformed scene.
+    /// Chooses and claims the data folder, opens the preference store, seeds the random numbers, registers
+    /// the scenes, installs the facilities and builds the first scene. Throws StartupError for an unknown
+    /// scene, platform::IoError for an unusable data folder (platform::FolderInUse for one another game
+    /// holds), platform::AssetError for a malformed scene.
     void Start();
     /// Runs frames until `frames` have run (none: until the frontend quits); returns how many ran.
     long long Run(Frontend& frontend, std::optional<long long> frames);
-    /// Lets every object go, then flushes the preference store. Returns whether the flush succeeded.
+    /// Lets every object go, writes a save that failed before once more, flushes the preference store
+    /// and lets the data folder go. Returns whether everything reached the disk.
     bool Shutdown();
 
     platform::World& world() { return world_; }

@@ -51,7 +51,7 @@ int Finish(app::Game& game, const app::Options& o) {
     if (o.screenshot &&
         !platform::Renderer::Screenshot(game.world(), *o.screenshot, o.screenshotWidth, o.screenshotHeight))
         return app::kExitFailed;
-    return game.Shutdown() ? app::kExitOk : app::kExitFailed;
+    return game.Shutdown() ? app::kExitOk : app::kExitIo;
 }
 
 int RunHeadless(app::Game& game, const app::Options& o, app::InputScript script) {
@@ -91,6 +91,7 @@ int Run(const app::Options& o) {
     if (o.previewLevel) return Preview(o);
     app::InputScript script;
     if (o.inputFile) script = app::InputScript::Load(*o.inputFile);  // read before anything starts
+    if (o.headless) app::HeadlessFrontend::CatchStopSignals();
     app::Game game(o);
     game.Start();
     return o.headless ? RunHeadless(game, o, std::move(script)) : RunWindowed(game, o, std::move(script));
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
     } catch (const app::StartupError& e) {
         return Complain(e.what(), app::kExitUsage);
     } catch (const platform::IoError& e) {
-        return Complain(e.what(), app::kExitUsage);
+        return Complain(e.what(), app::kExitIo);
     } catch (const platform::AssetError& e) {
         return Complain(e.what(), app::kExitBadAsset);
     } catch (const std::exception& e) {

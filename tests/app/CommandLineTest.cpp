@@ -13,6 +13,7 @@
 
 #include "../support/Picture.h"
 #include "../support/TempFolder.h"
+#include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"
 
 namespace app {
@@ -212,6 +213,73 @@ TEST_F(Executable, AHeadlessRunThroughADeathAnOfferAndARestartRepeatsByteForByte
     const nlohmann::json d = nlohmann::json::parse(dumps[0]);
     EXPECT_EQ(d["prefs"]["TotalGames"], 1) << "the game scene was made a second time: the run restarted";
     EXPECT_EQ(d["timeScale"], 1);
+}
+
+// A play count below 0 in the store (a hand edit) plays as level 0, in both modes, instead of ending the
+// game on every start.
+TEST_F(Executable, ANegativeStoredPlayCountPlaysAsTheFirstLevelInBothModes) {
+    for (const int gameType : {0, 1}) {
+        SCOPED_TRACE(gameType);
+        std::filesystem::remove_all(Data());
+        {
+            platform::PreferenceStore prefs(Data());
+            prefs.SetInt("Level", -1);
+            prefs.SetInt("GameType", gameType);
+            ASSERT_TRUE(prefs.Flush());
+        }
+        const Outcome o = Run({"--headless", "--scene", "2_Game", "--frames", "30", "--data-dir", Data()});
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(o.err, "");
+    }
+}
+
+// ---- The data folder ----------------------------------------------------------------------------
+
+TEST_F(Executable, ADataFolderThatCannotBeUsedExitsWithTheIoCode) {
+    TempFolder::Write(Data(), "a file where the folder should be");
+    const Outcome o = Run({"--headless", "--frames", "1", "--data-dir", Data()});
+    EXPECT_EQ(o.code, 4) << o.err;
+    EXPECT_THAT(o.err, StartsWith("mumbo: "));
+    EXPECT_THAT(o.err, HasSubstr(Data()));
+}
+
+TEST_F(Executable, ASecondGameOnTheSameDataFolderSaysSoAndExits) {
+    platform::DataFolder::Set(Data());
+    platform::DataFolder::Claim();  // this process plays the first game
+    const Outcome o = Run({"--headless", "--frames", "1", "--data-dir", Data()});
+    platform::DataFolder::Reset();
+    EXPECT_EQ(o.code, 4);
+    EXPECT_THAT(o.err, HasSubstr("already running with the data folder " + Data()));
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+}
+
+TEST_F(Executable, WhatACrashInTheMiddleOfASaveLeftIsRemovedAtStart) {
+    std::filesystem::create_directories(Data());
+    TempFolder::Write(Data() + "/playerInfo.dat.tmp-Ab12Cd", "half a save");
+    TempFolder::Write(Data() + "/notes.tmp-mine", "not ours");
+    const Outcome o = Run({"--headless", "--frames", "1", "--data-dir", Data()});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(Data() + "/playerInfo.dat.tmp-Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::exists(Data() + "/notes.tmp-mine"));
+}
+
+TEST_F(Executable, ASaveThatCannotBeWrittenByTheQuitFailsTheExit) {
+    std::filesystem::create_directories(Data() + "/playerInfo.dat");  // nothing can replace a folder
+    const Outcome o = Run({"--headless", "--scene", "2_Game", "--frames", "5", "--data-dir", Data()});
+    EXPECT_EQ(o.code, 4);
+    EXPECT_THAT(o.err, HasSubstr("at quit"));
+}
+
+// SIGTERM (and SIGINT) end a headless run as its last frame would: the dump is written, the store flushed.
+TEST_F(Executable, AHeadlessRunEndedByASignalStillDumpsAndFlushes) {
+    const std::string dumpFile = folder / "state.json";
+    // `timeout` sends the signal after two seconds and hands back the game's own exit status.
+    const Outcome o = Run({"--headless", "--scene", "2_Game", "--frames", "1000000000", "--data-dir", Data(),
+                           "--dump-state", dumpFile},
+                          "timeout --preserve-status -s TERM 2");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(std::filesystem::exists(dumpFile));
+    EXPECT_EQ(platform::PreferenceStore(Data()).GetInt("TotalGames", -1), 0);
 }
 
 }  // namespace
