@@ -2,6 +2,7 @@
 
 #include "interface/GuiHandler.h"
 #include "platform/core/ClassWide.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/services/BuildSettings.h"
 
 namespace ui {

@@ -2,7 +2,7 @@
 // The bridge to the rewarded-video service: starts the service when the scene is created, keeps track of
 // whether a video is ready, and shows one when a button asks: the rescue offer's (a revival or a restart)
 // and the unlock screen's (three new balls for a video watched to the end).
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/services/RewardedVideo.h"
 
 namespace ui {

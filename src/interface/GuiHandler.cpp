@@ -8,6 +8,7 @@
 #include "interface/UnlockBallsData.h"
 #include "level/GenerateLevel.h"
 #include "platform/core/ClassWide.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"

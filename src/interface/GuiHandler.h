@@ -5,7 +5,7 @@
 // that open new ball skins after a finished level.
 #include <vector>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/DataAsset.h"
 #include "platform/ui/Image.h"

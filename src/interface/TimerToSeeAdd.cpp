@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "interface/GuiHandler.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/services/Clock.h"
 #include "platform/services/RewardedVideo.h"
 

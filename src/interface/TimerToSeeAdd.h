@@ -3,7 +3,7 @@
 // popup shows, with a ring that drains and fades around the digits. Past 7.3 seconds it restarts the run.
 // The clock, not frame time, because the run is frozen (time scale 0) the whole time the offer is up.
 // While the rescue video shows, the countdown stands still: a watched video is never cut short by it.
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

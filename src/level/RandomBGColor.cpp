@@ -1,5 +1,6 @@
 #include "level/RandomBGColor.h"
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/services/Random.h"

@@ -2,7 +2,7 @@
 // Gives a background sprite one of the designer's colours, drawn once when it is created.
 #include <vector>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 namespace level {

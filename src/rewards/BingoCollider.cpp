@@ -1,5 +1,6 @@
 #include "rewards/BingoCollider.h"
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The lucky board's sensor: hovers above the middle of the view, where rising power-ups reach it, and
 // lights the board up when one does.
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/ui/Animator.h"
 
 namespace rewards {

@@ -3,6 +3,7 @@
 #include "interface/GuiHandler.h"
 #include "level/GenerateLevel.h"
 #include "platform/core/ClassWide.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/persist/PreferenceStore.h"
 #include "progress/Settings.h"
 #include "run/MainBall.h"

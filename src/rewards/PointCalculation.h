@@ -2,7 +2,7 @@
 // Points for depth: every world unit the ball gets below its lowest point so far earns 10. The running
 // totals, one per mode, outlive scene loads until a restart after a death; the best of each mode is kept in
 // the preference store.
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 namespace level {

@@ -1,6 +1,7 @@
 #include "rewards/SpeedUp.h"
 
 #include "interface/SoundManager.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/services/Random.h"

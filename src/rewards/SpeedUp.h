@@ -1,7 +1,7 @@
 #pragma once
 // The power-up pickup: swings sideways in the shaft; touched by the ball it lights the ball's lamp and
 // rises into the lucky board's sensor, which it highlights before it goes.
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 
 namespace ui {

@@ -1,6 +1,7 @@
 #include "rewards/Spinner.h"
 
 #include "platform/core/ClassWide.h"
+#include "platform/core/ComponentRegistry.h"
 
 namespace rewards {
 

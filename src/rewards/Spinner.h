@@ -1,6 +1,6 @@
 #pragma once
 // The prize wheel. For now only the spins it is owed; the wheel itself comes later.
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 namespace rewards {
 

@@ -1,5 +1,6 @@
 #include "run/CameraFollow.h"
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/services/CameraDriver.h"
 #include "platform/tween/Tween.h"

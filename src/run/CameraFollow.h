@@ -1,7 +1,7 @@
 #pragma once
 // Eases the main camera after the ball while the ball is above the lowest marker, and shakes it once when
 // the ball dies. The camera package's driver is on only while the camera follows.
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 
 namespace run {

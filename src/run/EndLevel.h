@@ -1,7 +1,7 @@
 #pragma once
 // The finish at the bottom of the shaft (level mode only): stops the ball, counts the level and owes the
 // prize wheel a spin a second later.
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/render/ParticleSystem.h"
 

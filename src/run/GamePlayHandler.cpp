@@ -3,6 +3,7 @@
 #include "interface/GuiHandler.h"
 #include "level/GenerateLevel.h"
 #include "platform/core/ClassWide.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
 #include "run/MainBall.h"
 

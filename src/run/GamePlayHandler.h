@@ -1,7 +1,7 @@
 #pragma once
 // Starts the run (builds the shaft) and decides after a death: the first death of a run goes to the rescue
 // offer, a second one reloads at once.
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 namespace level {
 class GenerateLevel;

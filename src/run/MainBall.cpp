@@ -4,6 +4,7 @@
 #include "interface/UnlockBallsData.h"
 #include "level/GenerateLevel.h"
 #include "platform/core/ClassWide.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"

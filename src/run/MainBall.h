@@ -2,7 +2,7 @@
 // The player's ball: taps arm it, then kick it up, squash it and grow it while the hazards shrink. It
 // remembers the lowest point it reached, dies on a hazard, can be revived after a rescue video, stops at
 // the finish and can dash downwards untouchable for a while.
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/data/DataAsset.h"
 #include "platform/physics/CircleCollider2D.h"

@@ -1,5 +1,7 @@
 #include "run/Paralax.h"
 
+#include "platform/core/ComponentRegistry.h"
+
 namespace run {
 
 using platform::Vector3;

@@ -1,6 +1,6 @@
 #pragma once
 // A background layer that moves by a share of the camera's movement, drawn behind everything at depth 20.
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 

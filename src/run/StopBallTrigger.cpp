@@ -1,6 +1,7 @@
 #include "run/StopBallTrigger.h"
 
 #include "interface/GuiHandler.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "run/MainBall.h"

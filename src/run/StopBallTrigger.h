@@ -1,7 +1,7 @@
 #pragma once
 // A pause in the shaft: the ball's first entry freezes the run until the finger lifts, which jumps the
 // ball and lets the run go on.
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 namespace run {
 

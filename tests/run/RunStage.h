@@ -20,6 +20,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/Systems.h"
 #include "platform/core/World.h"
+#include "platform/data/FieldIO.h"
 #include "platform/data/Template.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"

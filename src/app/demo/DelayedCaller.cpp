@@ -1,6 +1,7 @@
 #include "app/demo/DelayedCaller.h"
 
 #include "platform/core/ClassWide.h"
+#include "platform/core/ComponentRegistry.h"
 
 namespace demo {
 

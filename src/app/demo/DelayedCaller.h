@@ -1,6 +1,6 @@
 #pragma once
 // Schedules the same delayed call several times and counts the calls: none is merged with another.
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 namespace demo {
 

@@ -1,5 +1,6 @@
 #include "app/demo/RoutineWaiter.h"
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 

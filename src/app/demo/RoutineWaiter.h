@@ -2,7 +2,7 @@
 // Waits in a routine, then changes its state: the demo of timed waits.
 #include <string>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 
 namespace demo {

@@ -1,5 +1,6 @@
 #include "app/demo/SelfDestroyer.h"
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Destroys its own object at the end of a chosen frame: the demo of end-of-frame destruction.
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 namespace demo {
 

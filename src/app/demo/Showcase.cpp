@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody2D.h"

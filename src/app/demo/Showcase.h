@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"

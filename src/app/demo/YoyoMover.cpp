@@ -1,5 +1,6 @@
 #include "app/demo/YoyoMover.h"
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/tween/Tween.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Swings its object along x and back, for ever, with an endless yoyo tween: the demo of a moving object.
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
 
 namespace demo {
 

@@ -107,22 +107,4 @@ const Pcm& AudioClip::pcm() const {
     return data_ ? data_->pcm : none;
 }
 
-void FieldCodec<AudioClip>::Read(const nlohmann::json& j, AudioClip& v, JsonFieldReader& r) {
-    if (j.is_null()) {
-        v = AudioClip();
-        return;
-    }
-    if (!j.is_string()) r.Fail("expected the name of a sound clip, or null");
-    try {
-        v = AudioClip::Load(j.get<std::string>());
-    } catch (const AssetError& e) {
-        r.Fail(e.what());
-    }
-}
-
-nlohmann::json FieldCodec<AudioClip>::Write(const AudioClip& v, JsonFieldWriter&) {
-    if (!v) return nullptr;
-    return v.name();
-}
-
 }  // namespace platform

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/audio/SoundSynthesis.h"
-#include "platform/data/FieldIO.h"
+#include "platform/data/FieldCodec.h"
 
 namespace platform {
 
@@ -53,9 +53,8 @@ class AudioClip {
 
 /// A clip field names the clip, or is null for none.
 template <>
-struct FieldCodec<AudioClip> {
-    static void Read(const nlohmann::json& j, AudioClip& v, JsonFieldReader& r);
-    static nlohmann::json Write(const AudioClip& v, JsonFieldWriter&);
+struct NamedAsset<AudioClip> {
+    static constexpr const char* kKind = "a sound clip";
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/core/Ref.h"
 #include "platform/data/AssetError.h"
 #include "platform/data/AssetFolder.h"
+#include "platform/data/FieldIO.h"
 
 namespace platform {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/FieldIO.h"
+#include "platform/data/FieldCodec.h"
 
 namespace platform {
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <typeindex>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 
@@ -48,7 +50,8 @@ class Component : public Lifetime {
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-    SceneObject& gameObject() const { return *owner_; }
+    SceneObject& gameObject() { return *owner_; }
+    const SceneObject& gameObject() const { return *owner_; }
     Transform& transform() const;
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
@@ -95,5 +98,10 @@ class Component : public Lifetime {
     bool queuedForStart_ = false;
     long long creationSerial_ = 0;
 };
+
+/// Public methods that scene files may bind to buttons and animation events, by name. A component lists
+/// them once:  template <class V> static void Methods(V& v) { v("ShowRestart", &GuiHandler::ShowRestart); }
+/// A method takes no argument or one int, float, bool or text argument, given in the scene file.
+using BoundMethod = std::function<void(Component&, const nlohmann::json& argument)>;
 
 }  // namespace platform

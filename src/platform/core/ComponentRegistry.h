@@ -14,11 +14,6 @@
 
 namespace platform {
 
-/// Public methods that scene files may bind to buttons and animation events, by name. A component lists
-/// them once:  template <class V> static void Methods(V& v) { v("ShowRestart", &GuiHandler::ShowRestart); }
-/// A method takes no argument or one int, float, bool or text argument, given in the scene file.
-using BoundMethod = std::function<void(Component&, const nlohmann::json& argument)>;
-
 class MethodTable {
   public:
     template <class C>

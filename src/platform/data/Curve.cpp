@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/data/FieldIO.h"
+
 namespace platform {
 
 Curve::Curve() : keys_{{0, 0, 1, 1}, {100, 100, 1, 1}} {}

@@ -5,7 +5,7 @@
 // (tangents default to the slope towards the neighbouring keys).
 #include <vector>
 
-#include "platform/data/FieldIO.h"
+#include "platform/data/FieldCodec.h"
 
 namespace platform {
 

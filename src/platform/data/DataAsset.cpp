@@ -1,9 +1,10 @@
 #include "platform/data/DataAsset.h"
 
-#include "platform/data/AssetFolder.h"
-
 #include <fstream>
 #include <sstream>
+
+#include "platform/data/AssetFolder.h"
+#include "platform/data/FieldIO.h"
 
 namespace platform {
 
@@ -18,6 +19,15 @@ nlohmann::json detail::ReadAssetJson(const std::string& relativePath) {
     } catch (const nlohmann::json::parse_error& e) {
         throw AssetError(relativePath + ": not valid JSON: " + e.what());
     }
+}
+
+void detail::ReadDataAsset(const std::string& name, const std::function<void(JsonFieldReader&)>& fill) {
+    const std::string file = "data/" + name + ".json";
+    const nlohmann::json j = ReadAssetJson(file);
+    FieldContext ctx{file, name, nullptr, nullptr};
+    JsonFieldReader reader(j, ctx);
+    fill(reader);
+    reader.RejectUnknownKeys();
 }
 
 }  // namespace platform

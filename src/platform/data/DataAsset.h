@@ -1,17 +1,20 @@
 #pragma once
 // Designer data assets: records with their own Fields list, kept in assets/data/NAME.json and shared by
 // every component that names them. A field of type Asset<T> names the file; it is read once per process.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "platform/data/FieldIO.h"
+#include "platform/data/FieldCodec.h"
 
 namespace platform {
 
 namespace detail {
 nlohmann::json ReadAssetJson(const std::string& relativePath);
-}
+/// Reads assets/data/NAME.json through `fill`, which visits the record's Fields; unknown keys fail.
+void ReadDataAsset(const std::string& name, const std::function<void(JsonFieldReader&)>& fill);
+}  // namespace detail
 
 template <class T>
 class Asset {
@@ -22,13 +25,8 @@ class Asset {
         static std::map<std::string, std::shared_ptr<T>> cache;
         auto& slot = cache[name];
         if (!slot) {
-            const std::string file = "data/" + name + ".json";
-            const nlohmann::json j = detail::ReadAssetJson(file);
             auto value = std::make_shared<T>();
-            FieldContext ctx{file, name, nullptr, nullptr};
-            JsonFieldReader reader(j, ctx);
-            value->Fields(reader);
-            reader.RejectUnknownKeys();
+            detail::ReadDataAsset(name, [&value](auto& reader) { value->Fields(reader); });
             slot = value;
         }
         Asset a;
@@ -54,23 +52,8 @@ class Asset {
 };
 
 template <class T>
-struct FieldCodec<Asset<T>> {
-    static void Read(const nlohmann::json& j, Asset<T>& v, JsonFieldReader& r) {
-        if (j.is_null()) {
-            v = Asset<T>();
-            return;
-        }
-        if (!j.is_string()) r.Fail("expected the name of a data asset, or null");
-        try {
-            v = Asset<T>::Load(j.get<std::string>());
-        } catch (const AssetError& e) {
-            r.Fail(e.what());
-        }
-    }
-    static nlohmann::json Write(const Asset<T>& v, JsonFieldWriter&) {
-        if (!v) return nullptr;
-        return v.name();
-    }
+struct NamedAsset<Asset<T>> {
+    static constexpr const char* kKind = "a data asset";
 };
 
 }  // namespace platform

@@ -71,6 +71,13 @@ void FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, JsonFieldReader&
     v = {parts[0], parts[1], parts[2], parts[3]};
 }
 
+JsonValue::JsonValue(const nlohmann::json& value) : value_(std::make_shared<const nlohmann::json>(value)) {}
+
+const nlohmann::json& JsonValue::get() const {
+    static const nlohmann::json null;
+    return value_ ? *value_ : null;
+}
+
 std::string detail::PathOf(const SceneObject* o) {
     return o->Path();
 }

@@ -2,8 +2,10 @@
 // Reading and writing designer fields as JSON. A component lists its fields once:
 //     template <class V> void Fields(V& v) { v("Direction", Direction); v("_rig", _rig); }
 // and that list loads scene and template files and writes the state dump.
-// A new field type joins by specialising FieldCodec<T> with Read and Write.
+// A new field type joins by specialising FieldCodec<T> with Read and Write (see FieldCodec.h). This
+// header brings the whole JSON library: source files include it, headers include FieldCodec.h.
 #include <functional>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -13,15 +15,11 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/data/AssetError.h"
+#include "platform/data/FieldCodec.h"
 
 namespace platform {
 
 class SceneObject;
-class JsonFieldReader;
-class JsonFieldWriter;
-
-template <class T, class Enable = void>
-struct FieldCodec;
 
 /// What a reader needs beyond the JSON: where it is, for messages, and how to find objects by path.
 struct FieldContext {
@@ -111,14 +109,86 @@ struct FieldCodec<bool> {
     static nlohmann::json Write(const bool& v, JsonFieldWriter&) { return v; }
 };
 
+template <class E>
+concept HasEnumNames = std::is_enum_v<E> && requires {
+    EnumNames<E>::kNames;
+};
+
 template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T> && !HasEnumNames<T>>> {
     static void Read(const nlohmann::json& j, T& v, JsonFieldReader& r) {
         if (!j.is_number_integer()) r.Fail("expected a whole number");
         v = static_cast<T>(j.get<int>());
     }
     static nlohmann::json Write(const T& v, JsonFieldWriter&) { return static_cast<int>(v); }
 };
+
+/// An enum with EnumNames reads one of its names (or, if it allows, a whole number of the list) and
+/// writes its name.
+template <class E>
+struct FieldCodec<E, std::enable_if_t<HasEnumNames<E>>> {
+    static void Read(const nlohmann::json& j, E& v, JsonFieldReader& r) {
+        if constexpr (requires { EnumNames<E>::kAlsoByNumber; }) {
+            if (j.is_number_integer()) return ReadNumber(j.get<long long>(), v, r);
+        }
+        const std::string name = j.is_string() ? j.get<std::string>() : std::string();
+        for (const auto& n : EnumNames<E>::kNames)
+            if (name == n.name) {
+                v = n.value;
+                return;
+            }
+        r.Fail("expected " + Choices() + (j.is_string() ? ", not \"" + name + "\"" : std::string()));
+    }
+    static nlohmann::json Write(const E& v, JsonFieldWriter&) {
+        for (const auto& n : EnumNames<E>::kNames)
+            if (n.value == v) return n.name;
+        return static_cast<long long>(v);  // a value no file can give: the dump still shows it
+    }
+
+  private:
+    static void ReadNumber(long long i, E& v, JsonFieldReader& r) {
+        for (const auto& n : EnumNames<E>::kNames)
+            if (static_cast<long long>(n.value) == i) {
+                v = n.value;
+                return;
+            }
+        r.Fail("expected " + Choices() + ", or its number");
+    }
+    static std::string Choices() {
+        std::string all;
+        const size_t count = std::size(EnumNames<E>::kNames);
+        for (size_t i = 0; i < count; ++i)
+            all += std::string(i == 0           ? ""
+                               : i + 1 == count ? " or "
+                                                : ", ") +
+                   "\"" + EnumNames<E>::kNames[i].name + "\"";
+        return all;
+    }
+};
+
+/// An asset named by a field: null for none, else a name its Load finds (a missing or broken asset fails
+/// the field, with the asset's own message).
+template <class T>
+    struct FieldCodec < T,
+    std::enable_if_t < requires {
+    NamedAsset<T>::kKind;
+} >> {static void Read(const nlohmann::json& j, T& v, JsonFieldReader& r){if (j.is_null()){v = T();
+return;
+}  // namespace platform
+if (!j.is_string()) r.Fail(std::string("expected the name of ") + NamedAsset<T>::kKind + ", or null");
+try {
+    v = T::Load(j.get<std::string>());
+} catch (const AssetError& e) {
+    r.Fail(e.what());
+}
+if constexpr (requires { NamedAsset<T>::Named(v); }) NamedAsset<T>::Named(v);
+}
+static nlohmann::json Write(const T& v, JsonFieldWriter&) {
+    if (v.name().empty()) return nullptr;
+    return v.name();
+}
+}
+;
 
 template <>
 struct FieldCodec<std::string> {
@@ -210,17 +280,18 @@ struct FieldCodec<Ref<T>> {
 
 /// A struct with its own Fields list reads and writes as a nested object.
 template <class T>
-    struct FieldCodec < T,
-    std::enable_if_t < std::is_class_v<T>&& requires(T t, JsonFieldReader& r) {
+concept HasFields = std::is_class_v<T> && requires(T t, JsonFieldReader& r) {
     t.Fields(r);
-} >> {static void Read(const nlohmann::json& j, T& v, JsonFieldReader& r){r.ReadNested(j, v);
-}  // namespace platform
-static nlohmann::json Write(const T& v, JsonFieldWriter&) {
-    JsonFieldWriter nested;
-    const_cast<T&>(v).Fields(nested);
-    return nested.out;
-}
-}
-;
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<HasFields<T>>> {
+    static void Read(const nlohmann::json& j, T& v, JsonFieldReader& r) { r.ReadNested(j, v); }
+    static nlohmann::json Write(const T& v, JsonFieldWriter&) {
+        JsonFieldWriter nested;
+        const_cast<T&>(v).Fields(nested);
+        return nested.out;
+    }
+};
 
 }  // namespace platform

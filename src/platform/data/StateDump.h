@@ -8,7 +8,7 @@
 // object's own. A reference field shows as its target's path, or null once the target is gone.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace platform {
 

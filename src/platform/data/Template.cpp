@@ -101,23 +101,8 @@ void detail::SetTemplateNamedListener(std::function<void(const Template&)> liste
     NamedListener() = std::move(listener);
 }
 
-void FieldCodec<Template>::Read(const nlohmann::json& j, Template& v, JsonFieldReader& r) {
-    if (j.is_null()) {
-        v = Template();
-        return;
-    }
-    if (!j.is_string()) r.Fail("expected the name of a template, or null");
-    try {
-        v = Template::Load(j.get<std::string>());
-    } catch (const AssetError& e) {
-        r.Fail(e.what());
-    }
-    if (NamedListener()) NamedListener()(v);
-}
-
-nlohmann::json FieldCodec<Template>::Write(const Template& v, JsonFieldWriter&) {
-    if (v.name().empty()) return nullptr;
-    return v.name();
+void NamedAsset<Template>::Named(const Template& t) {
+    if (NamedListener()) NamedListener()(t);
 }
 
 }  // namespace platform

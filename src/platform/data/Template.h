@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
-#include "platform/data/FieldIO.h"
+#include "platform/data/FieldCodec.h"
 
 namespace platform {
 
@@ -66,9 +66,9 @@ void SetTemplateNamedListener(std::function<void(const Template&)> listener);
 
 /// A template field names a template file, or is null.
 template <>
-struct FieldCodec<Template> {
-    static void Read(const nlohmann::json& j, Template& v, JsonFieldReader& r);
-    static nlohmann::json Write(const Template& v, JsonFieldWriter&);
+struct NamedAsset<Template> {
+    static constexpr const char* kKind = "a template";
+    static void Named(const Template& t);  // tells the listener above
 };
 
 }  // namespace platform

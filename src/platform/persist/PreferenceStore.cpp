@@ -8,6 +8,8 @@
 
 #include "platform/persist/PreferenceWriter.h"
 
+#include <nlohmann/json.hpp>
+
 namespace platform {
 
 namespace {
@@ -255,6 +257,10 @@ bool Prefs::Close() {
 
 PreferenceStore& Prefs::Store() {
     return *Slot();
+}
+
+nlohmann::json Prefs::Snapshot() {
+    return Store().Snapshot();
 }
 
 }  // namespace platform

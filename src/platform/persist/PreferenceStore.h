@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/persist/Files.h"
 #include "platform/persist/PreferenceFile.h"
@@ -138,7 +138,7 @@ class Prefs {
     static bool Flush() { return Store().Flush(); }
     static void StartFlush() { Store().StartFlush(); }
     static void WriteBehind() { Store().WriteBehind(); }
-    static nlohmann::json Snapshot() { return Store().Snapshot(); }
+    static nlohmann::json Snapshot();
 };
 
 }  // namespace platform

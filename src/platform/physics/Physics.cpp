@@ -456,7 +456,7 @@ PhysicsSystem::Node* PhysicsSystem::NodeAt(const SceneObject& object) const {
     return it == byOwner_.end() ? nullptr : it->second;
 }
 
-SceneObject& PhysicsSystem::OwnerFor(const Collider2D& collider) const {
+SceneObject& PhysicsSystem::OwnerFor(Collider2D& collider) const {
     for (const Transform* t = &collider.transform(); t; t = t->parent()) {
         const Node* n = NodeAt(t->gameObject());
         if (n && n->rigidbody) return t->gameObject();

@@ -89,7 +89,7 @@ class PhysicsSystem : public WorldSystem {
     // Bodies and fixtures.
     Node& NodeOf(SceneObject& owner, Rigidbody2D* body);
     Node* NodeAt(const SceneObject& object) const;
-    SceneObject& OwnerFor(const Collider2D& collider) const;
+    SceneObject& OwnerFor(Collider2D& collider) const;
     std::vector<const Transform*> ChainFor(const Collider2D& collider, const SceneObject& owner) const;
     void Attach(Collider2D& collider);
     void Detach(Collider2D& collider);

@@ -55,29 +55,4 @@ void Rigidbody2D::OnDisable() {
     if (PhysicsSystem* physics = PhysicsSystem::Of(gameObject().world())) physics->Remove(*this);
 }
 
-namespace {
-constexpr const char* kTypeNames[] = {"Dynamic", "Kinematic", "Static"};
-}
-
-void FieldCodec<RigidbodyType2D>::Read(const nlohmann::json& j, RigidbodyType2D& v, JsonFieldReader& r) {
-    if (j.is_number_integer()) {
-        const int i = j.get<int>();
-        if (i < 0 || i > 2) r.Fail("expected 0, 1 or 2");
-        v = static_cast<RigidbodyType2D>(i);
-        return;
-    }
-    if (!j.is_string()) r.Fail("expected \"Dynamic\", \"Kinematic\" or \"Static\"");
-    const std::string name = j.get<std::string>();
-    for (int i = 0; i < 3; ++i)
-        if (name == kTypeNames[i]) {
-            v = static_cast<RigidbodyType2D>(i);
-            return;
-        }
-    r.Fail("expected \"Dynamic\", \"Kinematic\" or \"Static\", not \"" + name + "\"");
-}
-
-nlohmann::json FieldCodec<RigidbodyType2D>::Write(const RigidbodyType2D& v, JsonFieldWriter&) {
-    return kTypeNames[static_cast<int>(v)];
-}
-
 }  // namespace platform

@@ -2,11 +2,9 @@
 // A rigid body on a scene object. The physics facility builds the Box2D body for it lazily, before the
 // next step, and keeps the designer fields below in step with it; until then velocity and pushes are held
 // here, so game code may set them from Awake or Start.
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/data/FieldIO.h"
+#include "platform/data/FieldCodec.h"
 
 class b2Body;
 
@@ -69,11 +67,13 @@ class Rigidbody2D : public Component {
     Vector2 heldForce_;
 };
 
-/// Scene files and the state dump name the body type: "Dynamic", "Kinematic" or "Static" (0, 1, 2 also read).
+/// Scene files and the state dump name the body type; older files give 0, 1 or 2.
 template <>
-struct FieldCodec<RigidbodyType2D> {
-    static void Read(const nlohmann::json& j, RigidbodyType2D& v, JsonFieldReader& r);
-    static nlohmann::json Write(const RigidbodyType2D& v, JsonFieldWriter&);
+struct EnumNames<RigidbodyType2D> {
+    static constexpr NamedValue<RigidbodyType2D> kNames[] = {{RigidbodyType2D::Dynamic, "Dynamic"},
+                                                             {RigidbodyType2D::Kinematic, "Kinematic"},
+                                                             {RigidbodyType2D::Static, "Static"}};
+    static constexpr bool kAlsoByNumber = true;
 };
 
 }  // namespace platform

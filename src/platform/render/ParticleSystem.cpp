@@ -115,6 +115,10 @@ void FieldCodec<ParticleLook>::Read(const nlohmann::json& j, ParticleLook& v, Js
     v.name = name;
 }
 
+nlohmann::json FieldCodec<ParticleLook>::Write(const ParticleLook& v, JsonFieldWriter&) {
+    return v.name;
+}
+
 float ParticleSystem::Range(Vector2 minMax) {
     const float u = std::uniform_real_distribution<float>(0, 1)(random_);
     return minMax.x + (minMax.y - minMax.x) * u;

@@ -9,7 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/data/FieldIO.h"
+#include "platform/data/FieldCodec.h"
 #include "platform/render/Drawable.h"
 #include "platform/render/Sprite.h"
 
@@ -30,7 +30,7 @@ struct ParticleLook {
 template <>
 struct FieldCodec<ParticleLook> {
     static void Read(const nlohmann::json& j, ParticleLook& v, JsonFieldReader& r);
-    static nlohmann::json Write(const ParticleLook& v, JsonFieldWriter&) { return v.name; }
+    static nlohmann::json Write(const ParticleLook& v, JsonFieldWriter&);
 };
 
 class ParticleSystem : public Component, public Drawable {

@@ -79,22 +79,4 @@ Vector2 Sprite::pivot() const {
     return data_ ? data_->recipe.pivot : Vector2{0.5f, 0.5f};
 }
 
-void FieldCodec<Sprite>::Read(const nlohmann::json& j, Sprite& v, JsonFieldReader& r) {
-    if (j.is_null()) {
-        v = Sprite();
-        return;
-    }
-    if (!j.is_string()) r.Fail("expected the name of a sprite, or null");
-    try {
-        v = Sprite::Load(j.get<std::string>());
-    } catch (const AssetError& e) {
-        r.Fail(e.what());
-    }
-}
-
-nlohmann::json FieldCodec<Sprite>::Write(const Sprite& v, JsonFieldWriter&) {
-    if (!v.valid()) return nullptr;
-    return v.name();
-}
-
 }  // namespace platform

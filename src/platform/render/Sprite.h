@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Math.h"
-#include "platform/data/FieldIO.h"
+#include "platform/data/FieldCodec.h"
 #include "platform/render/SpriteRecipe.h"
 
 namespace platform {
@@ -57,9 +57,8 @@ class Sprite {
 
 /// In scene and template files a sprite is its name, or null for none.
 template <>
-struct FieldCodec<Sprite> {
-    static void Read(const nlohmann::json& j, Sprite& v, JsonFieldReader& r);
-    static nlohmann::json Write(const Sprite& v, JsonFieldWriter&);
+struct NamedAsset<Sprite> {
+    static constexpr const char* kKind = "a sprite";
 };
 
 }  // namespace platform

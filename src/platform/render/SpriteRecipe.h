@@ -76,7 +76,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Math.h"
 #include "platform/data/AssetError.h"

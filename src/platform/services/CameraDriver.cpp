@@ -1,5 +1,7 @@
 #include "platform/services/CameraDriver.h"
 
+#include "platform/core/ComponentRegistry.h"
+
 namespace platform {
 
 MUMBO_COMPONENT(CameraDriver);

@@ -3,7 +3,6 @@
 // itself (following the ball, shaking on death) and on again afterwards; the driver has no behaviour of its
 // own here, and the state dump shows whether it is on.
 #include "platform/core/Component.h"
-#include "platform/core/ComponentRegistry.h"
 
 namespace platform {
 

@@ -4,9 +4,18 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform {
+
+void FieldCodec<AnimatorValue>::Read(const nlohmann::json& j, AnimatorValue& v, JsonFieldReader&) {
+    v.json = j;
+}
+
+nlohmann::json FieldCodec<AnimatorValue>::Write(const AnimatorValue& v, JsonFieldWriter&) {
+    return v.json.get();
+}
 
 MUMBO_COMPONENT(Animator);
 
@@ -46,7 +55,7 @@ bool IsTween(Op op) {
 
 /// What is wrong with the step's "to" for its kind, or "".
 std::string PrepareValue(AnimatorStep& s) {
-    const nlohmann::json& to = s.to.json;
+    const nlohmann::json& to = s.to.json.get();
     switch (s.op) {
         case Op::Move:
         case Op::Scale: {
@@ -418,9 +427,9 @@ void Animator::Call(int state, int k) {
         const BoundMethod* method = kind->FindMethod(step.method);
         if (!method) continue;
         try {
-            (*method)(c, step.argument.json);
+            (*method)(c, step.argument.json.get());
         } catch (const nlohmann::json::exception&) {
-            NoteOnce("\"" + step.method + "\" cannot take the argument " + step.argument.json.dump());
+            NoteOnce("\"" + step.method + "\" cannot take the argument " + step.argument.json.get().dump());
         }
         return;  // the call may have changed the object's components
     }

@@ -41,7 +41,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/data/FieldCodec.h"
 #include "platform/tween/Tween.h"
 
 namespace platform {
@@ -59,13 +60,13 @@ class IAnimatable {
 
 /// A value as written in the scene file, made sense of by the step that knows what it has to be.
 struct AnimatorValue {
-    nlohmann::json json;
+    JsonValue json;
 };
 
 template <>
 struct FieldCodec<AnimatorValue> {
-    static void Read(const nlohmann::json& j, AnimatorValue& v, JsonFieldReader&) { v.json = j; }
-    static nlohmann::json Write(const AnimatorValue& v, JsonFieldWriter&) { return v.json; }
+    static void Read(const nlohmann::json& j, AnimatorValue& v, JsonFieldReader&);
+    static nlohmann::json Write(const AnimatorValue& v, JsonFieldWriter&);
 };
 
 struct AnimatorStep {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <typeindex>
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Animator.h"
 
@@ -28,7 +29,11 @@ Color Button::StateTint() const {
     return pressed_ ? pressedColor : normalColor;
 }
 
-ButtonBinding Button::Bind(Component& receiver, const std::string& method, nlohmann::json argument) {
+ButtonBinding Button::Bind(Component& receiver, const std::string& method) {
+    return Bind(receiver, method, nullptr);
+}
+
+ButtonBinding Button::Bind(Component& receiver, const std::string& method, const nlohmann::json& argument) {
     const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(receiver)));
     if (!type) throw AssetError("a button binding names a component type that is not registered");
     const BoundMethod* call = type->FindMethod(method);
@@ -37,7 +42,7 @@ ButtonBinding Button::Bind(Component& receiver, const std::string& method, nlohm
     b.target = receiver.gameObject().Path();
     b.component = type->name;
     b.method = method;
-    b.argument = std::move(argument);
+    b.argument = argument;
     b.receiver = Ref<Component>(&receiver);
     b.call = call;
     return b;
@@ -61,11 +66,11 @@ void Button::Run(const ButtonBinding& b) const {
         return;
     }
     try {
-        (*b.call)(*target, b.argument);
+        (*b.call)(*target, b.argument.get());
     } catch (const nlohmann::json::exception& e) {
         // The scene gave an argument the method cannot take (or none where it needs one).
         std::fprintf(stderr, "interface: button \"%s\": \"%s\" cannot take the argument %s (%s)\n",
-                     where.c_str(), name.c_str(), b.argument.dump().c_str(), e.what());
+                     where.c_str(), name.c_str(), b.argument.get().dump().c_str(), e.what());
     }
 }
 
@@ -95,10 +100,10 @@ void FieldCodec<ButtonBinding>::Read(const nlohmann::json& j, ButtonBinding& v, 
     v.target = TextMember(j, "target", r);
     v.component = TextMember(j, "component", r);
     v.method = TextMember(j, "method", r);
-    v.argument = j.value("argument", nlohmann::json());
-    if (!(v.argument.is_null() || v.argument.is_number() || v.argument.is_boolean() ||
-          v.argument.is_string()))
+    const nlohmann::json argument = j.value("argument", nlohmann::json());
+    if (!(argument.is_null() || argument.is_number() || argument.is_boolean() || argument.is_string()))
         r.Fail("a binding's argument is a number, true or false, or a text");
+    v.argument = argument;
     const ComponentType* type = ComponentRegistry::Find(v.component);
     if (!type) r.Fail("no component type \"" + v.component + "\"");
     v.call = type->FindMethod(v.method);
@@ -120,7 +125,7 @@ nlohmann::json FieldCodec<ButtonBinding>::Write(const ButtonBinding& v, JsonFiel
     const Component* c = v.receiver.Get();
     nlohmann::json out = {
         {"target", c ? c->gameObject().Path() : v.target}, {"component", v.component}, {"method", v.method}};
-    if (!v.argument.is_null()) out["argument"] = v.argument;
+    if (!v.argument.get().is_null()) out["argument"] = v.argument.get();
     return out;
 }
 

@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Math.h"
+#include "platform/data/FieldCodec.h"
 
 namespace platform {
 
 /// One method bound to a button: where it lives and what it is given.
 struct ButtonBinding {
-    std::string target;       // path of the object, as written in the scene file
-    std::string component;    // registered component type name
-    std::string method;       // bound method name (the component's Methods list)
-    nlohmann::json argument;  // null for none, else an int, float, bool or text
+    std::string target;     // path of the object, as written in the scene file
+    std::string component;  // registered component type name
+    std::string method;     // bound method name (the component's Methods list)
+    JsonValue argument;     // null for none, else an int, float, bool or text
     Ref<Component> receiver;
     const BoundMethod* call = nullptr;
 };
@@ -59,8 +59,8 @@ class Button : public Component {
 
     /// Binds a method of a live component by its registered name; throws AssetError when the component's
     /// type has no such method.
-    static ButtonBinding Bind(Component& receiver, const std::string& method,
-                              nlohmann::json argument = nullptr);
+    static ButtonBinding Bind(Component& receiver, const std::string& method);
+    static ButtonBinding Bind(Component& receiver, const std::string& method, const nlohmann::json& argument);
     /// Code-side listeners, called after the bindings.
     void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Systems.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderContext.h"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Math.h"
 #include "platform/ui/RectTransform.h"
 

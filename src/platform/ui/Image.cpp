@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/ui/Canvas.h"
@@ -73,22 +74,6 @@ void Image::Draw(const RenderContext& ctx, const ElementLayout& layout, Color ti
             DrawRadial(ctx, layout, texture, c, fillAmount_, fillClockwise);
             break;
     }
-}
-
-void FieldCodec<FillMethod>::Read(const nlohmann::json& j, FillMethod& v, JsonFieldReader& r) {
-    const std::string s = j.is_string() ? j.get<std::string>() : "";
-    if (s == "none")
-        v = FillMethod::None;
-    else if (s == "horizontal")
-        v = FillMethod::Horizontal;
-    else if (s == "radial360")
-        v = FillMethod::Radial360;
-    else
-        r.Fail("expected \"none\", \"horizontal\" or \"radial360\"");
-}
-
-nlohmann::json FieldCodec<FillMethod>::Write(const FillMethod& v, JsonFieldWriter&) {
-    return v == FillMethod::Horizontal ? "horizontal" : v == FillMethod::Radial360 ? "radial360" : "none";
 }
 
 MUMBO_COMPONENT(Image);

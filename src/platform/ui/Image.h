@@ -2,8 +2,8 @@
 // A picture on the interface canvas: a sprite (or a plain colour) stretched over the element's rectangle,
 // tinted, and optionally filled only in part, sideways for bars or round for the countdown ring.
 #include "platform/core/Component.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Math.h"
+#include "platform/data/FieldCodec.h"
 #include "platform/render/Sprite.h"
 
 namespace platform {
@@ -46,11 +46,11 @@ class Image : public Component {
     float fillAmount_ = 1;
 };
 
-/// "none", "horizontal" or "radial360".
 template <>
-struct FieldCodec<FillMethod> {
-    static void Read(const nlohmann::json& j, FillMethod& v, JsonFieldReader& r);
-    static nlohmann::json Write(const FillMethod& v, JsonFieldWriter&);
+struct EnumNames<FillMethod> {
+    static constexpr NamedValue<FillMethod> kNames[] = {{FillMethod::None, "none"},
+                                                        {FillMethod::Horizontal, "horizontal"},
+                                                        {FillMethod::Radial360, "radial360"}};
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform {

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "platform/core/Component.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Math.h"
 
 namespace platform {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/render/RenderContext.h"
 #include "platform/ui/Canvas.h"
 
@@ -69,38 +70,6 @@ void Text::Draw(const RenderContext& ctx, const ElementLayout& layout, Color tin
 }
 
 // ---- Field codecs -------------------------------------------------------------------------------
-
-void FieldCodec<HorizontalAlign>::Read(const nlohmann::json& j, HorizontalAlign& v, JsonFieldReader& r) {
-    const std::string s = j.is_string() ? j.get<std::string>() : "";
-    if (s == "left")
-        v = HorizontalAlign::Left;
-    else if (s == "center")
-        v = HorizontalAlign::Center;
-    else if (s == "right")
-        v = HorizontalAlign::Right;
-    else
-        r.Fail("expected \"left\", \"center\" or \"right\"");
-}
-
-nlohmann::json FieldCodec<HorizontalAlign>::Write(const HorizontalAlign& v, JsonFieldWriter&) {
-    return v == HorizontalAlign::Left ? "left" : v == HorizontalAlign::Right ? "right" : "center";
-}
-
-void FieldCodec<VerticalAlign>::Read(const nlohmann::json& j, VerticalAlign& v, JsonFieldReader& r) {
-    const std::string s = j.is_string() ? j.get<std::string>() : "";
-    if (s == "top")
-        v = VerticalAlign::Top;
-    else if (s == "middle")
-        v = VerticalAlign::Middle;
-    else if (s == "bottom")
-        v = VerticalAlign::Bottom;
-    else
-        r.Fail("expected \"top\", \"middle\" or \"bottom\"");
-}
-
-nlohmann::json FieldCodec<VerticalAlign>::Write(const VerticalAlign& v, JsonFieldWriter&) {
-    return v == VerticalAlign::Top ? "top" : v == VerticalAlign::Bottom ? "bottom" : "middle";
-}
 
 MUMBO_COMPONENT(Text);
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Math.h"
+#include "platform/data/FieldCodec.h"
 #include "platform/render/Font.h"
 
 namespace platform {
@@ -63,18 +63,17 @@ class Text : public Component {
     void Draw(const RenderContext& context, const ElementLayout& layout, Color tint) const;
 };
 
-/// "left", "center" or "right".
 template <>
-struct FieldCodec<HorizontalAlign> {
-    static void Read(const nlohmann::json& j, HorizontalAlign& v, JsonFieldReader& r);
-    static nlohmann::json Write(const HorizontalAlign& v, JsonFieldWriter&);
+struct EnumNames<HorizontalAlign> {
+    static constexpr NamedValue<HorizontalAlign> kNames[] = {{HorizontalAlign::Left, "left"},
+                                                             {HorizontalAlign::Center, "center"},
+                                                             {HorizontalAlign::Right, "right"}};
 };
 
-/// "top", "middle" or "bottom".
 template <>
-struct FieldCodec<VerticalAlign> {
-    static void Read(const nlohmann::json& j, VerticalAlign& v, JsonFieldReader& r);
-    static nlohmann::json Write(const VerticalAlign& v, JsonFieldWriter&);
+struct EnumNames<VerticalAlign> {
+    static constexpr NamedValue<VerticalAlign> kNames[] = {
+        {VerticalAlign::Top, "top"}, {VerticalAlign::Middle, "middle"}, {VerticalAlign::Bottom, "bottom"}};
 };
 
 }  // namespace platform

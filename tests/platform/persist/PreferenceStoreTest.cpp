@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "support/TempFolder.h"
 
 namespace platform {

@@ -8,6 +8,10 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/data/FieldIO.h"
+
 #include "app/WindowFrontend.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
 #include "platform/data/SceneFile.h"
 #include "platform/tween/TweenSystem.h"

@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Systems.h"
 #include "platform/core/World.h"
 #include "platform/data/SceneFile.h"

@@ -1,0 +1,52 @@
+#pragma once
+// The header side of field I/O: what a type needs to say how scene files name it, without pulling the
+// JSON library into every file that includes the type. The readers and writers themselves are in
+// FieldIO.h, which only source files include.
+//
+// A type with its own reading specialises FieldCodec<T> (bodies in its source file). Two common kinds
+// need only a line next to the type:
+//     template <> struct EnumNames<FillMethod> { static constexpr NamedValue<FillMethod> kNames[] = {...}; };
+//     template <> struct NamedAsset<Sprite> { static constexpr const char* kKind = "a sprite"; };
+#include <memory>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace platform {
+
+class JsonFieldReader;
+class JsonFieldWriter;
+
+template <class T, class Enable = void>
+struct FieldCodec;
+
+/// One value of an enum that scene files and the state dump write by name.
+template <class E>
+struct NamedValue {
+    E value;
+    const char* name;
+};
+
+/// Specialise with `static constexpr NamedValue<E> kNames[]` to read and write E by name. An enum
+/// without names reads and writes as its whole number. Set `kAlsoByNumber = true` where files written
+/// before the names also give the number.
+template <class E>
+struct EnumNames;
+
+/// Specialise with `static constexpr const char* kKind` ("a sprite") for a type that a field names: null
+/// for none, else a name that `T::Load(name)` finds; written back as `name()`.
+template <class T>
+struct NamedAsset;
+
+/// A JSON value held by a type whose header sees only the forward declarations (a button binding's
+/// argument, an animation step's value). Copies share the value; an empty one reads as null.
+class JsonValue {
+  public:
+    JsonValue() = default;
+    JsonValue(const nlohmann::json& value);  // NOLINT: a value converts implicitly, like the JSON itself
+    const nlohmann::json& get() const;
+
+  private:
+    std::shared_ptr<const nlohmann::json> value_;
+};
+
+}  // namespace platform
