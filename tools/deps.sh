@@ -2,7 +2,7 @@
 # Installs the Debian packages the game builds on. Does nothing when all of them are present.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   libsdl2-mixer-dev libsdl2-image-dev libbox2d-dev libsqlite3-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once in a normal build, once under the
-# address and undefined-behaviour sanitizers.
+# Installs what is missing, checks the formatting, builds, and runs every test: once in a normal build,
+# once under the address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
+tools/check_format.sh
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMUMBO_TESTS=ON -DMUMBO_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
