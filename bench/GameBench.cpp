@@ -25,7 +25,7 @@ class EndlessRun {
   public:
     EndlessRun() {
         Prefs::Close();
-        progress::Settings::SetGameType(1);
+        progress::Settings::SetGameType(progress::GameMode::Endless);
         Random::Seed(7);
         RegisterSceneFiles(world, AssetFolder::File("scenes"));
         InstallSceneFiles(world);

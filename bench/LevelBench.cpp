@@ -20,7 +20,7 @@ using namespace platform;
 void GenerateTheEndlessShaft(benchmark::State& state) {
     Prefs::Close();
     Prefs::SetInt(progress::Storage::Level, 30);
-    progress::Settings::SetGameType(1);
+    progress::Settings::SetGameType(progress::GameMode::Endless);
     const nlohmann::json scene = {
         {"objects",
          {{{"name", "Records"}, {"components", {{{"type", "Storage"}}}}},

@@ -28,7 +28,6 @@ namespace {
 constexpr int kFirstScene = 0;
 constexpr int kLobbyScene = 1;
 constexpr int kGameScene = 2;
-constexpr int kEndless = 1;
 constexpr int kTapHintBelowPlayCount = 4;
 constexpr float kFarEnoughForRescue = 0.3f;
 constexpr float kCrownGoesAbove = 0.1f;
@@ -52,7 +51,7 @@ void GuiHandler::SetTotalGames(int value) {
 }
 
 bool GuiHandler::IsEndless() {
-    return progress::Settings::GameType() == kEndless;
+    return progress::Settings::IsEndless();
 }
 
 void GuiHandler::Awake() {
@@ -75,8 +74,8 @@ void GuiHandler::Start() {
 void GuiHandler::Update() {
     if (platform::Input::IsPointerOverGameObject(0)) return;
     if (platform::Input::GetMouseButtonUp(0)) Buttom->SetActive(false);
-    const float total = progress::Settings::GameType() != 0 ? rewards::PointCalculation::TotalPointsEndless
-                                                            : rewards::PointCalculation::TotalPoints;
+    const float total = progress::Settings::IsEndless() ? rewards::PointCalculation::TotalPointsEndless
+                                                        : rewards::PointCalculation::TotalPoints;
     if (total > kCrownGoesAbove) Crown->SetActive(false);
 }
 

@@ -168,7 +168,7 @@ Vector3 GenerateLevel::GetEndPos() const {
 }
 
 bool GenerateLevel::IsEndless() const {
-    return progress::Settings::GameType() == 1;
+    return progress::Settings::IsEndless();
 }
 
 int GenerateLevel::PlayCount() const {

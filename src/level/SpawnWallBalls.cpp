@@ -46,7 +46,7 @@ void SpawnWallBalls::SpawnOnFirstRelease() {
 
 void SpawnWallBalls::SpeedUpInEndless() {
     const float dt = platform::Time::deltaTime();
-    if (!_rig || progress::Settings::GameType() != 1 || dt <= 0) return;
+    if (!_rig || !progress::Settings::IsEndless() || dt <= 0) return;
     // About 2 % a second, so an endless shaft keeps moving however long the player hovers.
     Vector2 v = _rig->velocity() * (1 + dt / 50);
     if (v.Length() > 0.1f) v = ClampMagnitude(v, kEndlessSpeedCap);

@@ -8,11 +8,12 @@ namespace progress {
 
 MUMBO_COMPONENT(Settings);
 
-int Settings::GameType() {
-    return platform::Prefs::GetInt("GameType", 0);
+GameMode Settings::GameType() {
+    return platform::Prefs::GetInt("GameType", 0) == 1 ? GameMode::Endless : GameMode::Level;
 }
-void Settings::SetGameType(int type) {
-    platform::Prefs::SetInt("GameType", type);
+
+void Settings::SetGameType(GameMode type) {
+    platform::Prefs::SetInt("GameType", static_cast<int>(type));
 }
 
 void Settings::Awake() {
@@ -20,7 +21,7 @@ void Settings::Awake() {
 }
 
 void Settings::SetEndless() {
-    SetGameType(1);
+    SetGameType(GameMode::Endless);
     ui::PlayButtonClick(soundManager);
 }
 
@@ -30,7 +31,7 @@ void Settings::LoadLevel(int level) {
 }
 
 void Settings::SetLevelType() {
-    SetGameType(0);
+    SetGameType(GameMode::Level);
     ui::PlayButtonClick(soundManager);
     platform::SceneManager::LoadScene(0);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The game type (0 level mode, 1 endless mode) and the mode-select buttons. Creating a Settings turns the
+// The game type (level mode or endless mode) and the mode-select buttons. Creating a Settings turns the
 // game to endless mode, so it waits switched off on the mode-select screen and comes to life only when the
 // player picks endless there (see ModeSelect); never in the game scene.
 #include "interface/SoundManager.h"
@@ -7,12 +7,17 @@
 
 namespace progress {
 
+/// The game type as stored under "GameType": 0 level mode, 1 endless mode.
+enum class GameMode : int { Level = 0, Endless = 1 };
+
 class Settings : public platform::Component {
   public:
     platform::Ref<ui::SoundManager> soundManager;
 
-    static int GameType();
-    static void SetGameType(int type);
+    /// The stored game type; any stored value other than 1 is level mode.
+    static GameMode GameType();
+    static bool IsEndless() { return GameType() == GameMode::Endless; }
+    static void SetGameType(GameMode type);
 
     void Awake() override;
     /// Game type ← endless mode, with the button click.

@@ -23,7 +23,7 @@ constexpr const char* kBestKey = "TotalPoints";
 constexpr const char* kBestEndlessKey = "TotalPointsEndless";
 
 bool IsEndless() {
-    return progress::Settings::GameType() == 1;
+    return progress::Settings::IsEndless();
 }
 }  // namespace
 

@@ -11,7 +11,7 @@ namespace run {
 MUMBO_COMPONENT(EndLevel);
 
 void EndLevel::OnEnable() {
-    if (progress::Settings::GameType() == 1) Parent->SetActive(false);
+    if (progress::Settings::IsEndless()) Parent->SetActive(false);
 }
 
 void EndLevel::OnTriggerEnter2D(platform::SceneObject& other) {

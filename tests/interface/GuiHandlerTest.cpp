@@ -73,7 +73,7 @@ TEST(GuiHandlerProgress, TheBarOnlyGrowsAndHoldsAtFull) {
 }
 
 TEST(GuiHandlerProgress, EndlessModeHidesTheLevelOnlyObjectsAndNeverFillsTheBar) {
-    RunStage s({.gameType = 1});
+    RunStage s({.gameType = progress::GameMode::Endless});
     EXPECT_FALSE(s.levelOnly->activeSelf());
     s.gui->UpdateDistance(0);
     EXPECT_EQ(s.progressText->text, "0%");
@@ -99,13 +99,14 @@ TEST(GuiHandlerPoints, PointsAreShownAsWholeNumbers) {
 
 TEST(GuiHandlerPoints, TheCrownGoesOnceTheModesTotalPassesOneTenth) {
     struct Case {
-        int gameType;
+        progress::GameMode gameType;
         float level, endless;
         bool crown;
     };
-    for (const Case c : {Case{0, 0.1f, 5, true}, Case{0, 0.11f, 0, false}, Case{1, 5, 0.1f, true},
-                         Case{1, 0, 0.11f, false}}) {
-        SCOPED_TRACE(testing::Message() << c.gameType << " " << c.level << " " << c.endless);
+    for (const Case c : {Case{kLevel, 0.1f, 5, true}, Case{kLevel, 0.11f, 0, false},
+                         Case{kEndless, 5, 0.1f, true}, Case{kEndless, 0, 0.11f, false}}) {
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.gameType) << " " << c.level << " " << c.endless);
         RunStage s;
         progress::Settings::SetGameType(c.gameType);
         PointCalculation::TotalPoints = c.level;

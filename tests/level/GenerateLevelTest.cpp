@@ -46,12 +46,13 @@ int Live(const GenerateLevelProbe::Walls& walls) {
 TEST(Generate, HandMadeLevelsServePlayCountsUpToFourInLevelModeOnly) {
     struct Case {
         const char* name;
-        int playCount, gameType;
+        int playCount;
+        progress::GameMode gameType;
         const char* handMade;  // nullptr: generated
     };
-    for (const Case c : {Case{"first", 0, 0, "Level0"}, Case{"last hand-made", 4, 0, "Level4"},
-                         Case{"first generated", 5, 0, nullptr}, Case{"endless", 0, 1, nullptr},
-                         Case{"endless later", 4, 1, nullptr}}) {
+    for (const Case c : {Case{"first", 0, kLevel, "Level0"}, Case{"last hand-made", 4, kLevel, "Level4"},
+                         Case{"first generated", 5, kLevel, nullptr}, Case{"endless", 0, kEndless, nullptr},
+                         Case{"endless later", 4, kEndless, nullptr}}) {
         SCOPED_TRACE(c.name);
         Shaft s({.playCount = c.playCount, .gameType = c.gameType});
         s.generator->Generate();
@@ -75,21 +76,23 @@ TEST(Generate, HandMadeLevelsServePlayCountsUpToFourInLevelModeOnly) {
 
 TEST(Generate, PlacesTheBallTenUnitsAboveTheTopOnBothPaths) {
     struct Case {
-        int playCount, gameType;
+        int playCount;
+        progress::GameMode gameType;
         Vector3 ball;
     };
-    for (const Case c : {Case{2, 0, {1, 47, 0}}, Case{9, 0, {1, 47, 0}}, Case{2, 1, {1, 607, 0}}}) {
+    for (const Case c :
+         {Case{2, kLevel, {1, 47, 0}}, Case{9, kLevel, {1, 47, 0}}, Case{2, kEndless, {1, 607, 0}}}) {
         Shaft s({.playCount = c.playCount, .gameType = c.gameType});
         s.end->transform.SetPosition({1, -3, 0});
         s.generator->Generate();
-        EXPECT_EQ(s.ball->transform.position(), c.ball) << c.playCount << " " << c.gameType;
+        EXPECT_EQ(s.ball->transform.position(), c.ball) << c.playCount << " " << static_cast<int>(c.gameType);
         EXPECT_EQ(s.generator->GetStartPos(), c.ball);
         EXPECT_EQ(s.generator->GetEndPos(), (Vector3{1, -3, 0}));
     }
 }
 
 TEST(Generate, EndlessMakesTwoHundredRowsOverSixHundredUnitsAndNoChunks) {
-    Shaft s({.playCount = 7, .gameType = 1, .levels = {{true, true, true, 1}, {true, true, true, 2}}});
+    Shaft s({.playCount = 7, .gameType = kEndless, .levels = {{true, true, true, 1}, {true, true, true, 2}}});
     s.generator->PrefabLeftWall = s.generator->PrefabRightWall = CountedLauncher();
     CountsCopies::made = 0;
     CountsCopies::copies.clear();
@@ -214,12 +217,12 @@ TEST(GenerateChucks, TheBandsAreThirdsOfTheTopAsAWorldPosition) {
 
 TEST(GenerateChucks, OnlyTheFlaggedChunksArePlacedAndOnlyInLevelMode) {
     struct Case {
-        int gameType;
+        progress::GameMode gameType;
         level::Level record;
         size_t chunks;
     };
-    for (const Case c : {Case{0, {false, true, false, 0}, 1}, Case{0, {true, false, true, 0}, 2},
-                         Case{1, {true, true, true, 0}, 0}}) {
+    for (const Case c : {Case{kLevel, {false, true, false, 0}, 1}, Case{kLevel, {true, false, true, 0}, 2},
+                         Case{kEndless, {true, true, true, 0}, 0}}) {
         Shaft s({.gameType = c.gameType, .levels = {c.record}});
         s.generator->Generate();
         EXPECT_EQ(GenerateLevelProbe::Chunks(*s.generator).size(), c.chunks);
@@ -315,7 +318,7 @@ namespace real_shaft {
 /// The shaft template of the game with a play count and a mode, in a scene of its own.
 class RealShaft {
   public:
-    RealShaft(int playCount, int gameType) {
+    RealShaft(int playCount, progress::GameMode gameType) {
         Prefs::Close();
         Prefs::SetInt(progress::Storage::Level, playCount);
         progress::Settings::SetGameType(gameType);
@@ -337,7 +340,7 @@ class RealShaft {
 };
 
 struct Mode {
-    int gameType;
+    progress::GameMode gameType;
     std::vector<int> playCounts;
     float threshold;
 };
@@ -349,11 +352,11 @@ TEST(GeneratedShaft, IsPlayableForEverySeedPlayCountAndMode) {
     std::vector<int> levelCounts;
     for (int pc = 5; pc <= 24; ++pc) levelCounts.push_back(pc);
     for (int pc : {35, 50, 75, 100, 160}) levelCounts.push_back(pc);
-    for (const Mode& mode : {Mode{0, levelCounts, 1.26f}, Mode{1, {0, 3, 9, 40}, 2.38f}}) {
+    for (const Mode& mode : {Mode{kLevel, levelCounts, 1.26f}, Mode{kEndless, {0, 3, 9, 40}, 2.38f}}) {
         for (int pc : mode.playCounts) {
             for (std::uint64_t seed = 0; seed < 3; ++seed) {
-                SCOPED_TRACE("mode " + std::to_string(mode.gameType) + ", play count " + std::to_string(pc) +
-                             ", seed " + std::to_string(seed));
+                SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode.gameType)) + ", play count " +
+                             std::to_string(pc) + ", seed " + std::to_string(seed));
                 Random::Seed(seed);
                 RealShaft s(pc, mode.gameType);
                 s.generator->Generate();
@@ -391,7 +394,7 @@ TEST(HandMadeLevels, StandWithinTheHeightTheCurveGivesAndFireIntoTheShaft) {
     using namespace real_shaft;
     for (int pc = 0; pc <= 4; ++pc) {
         SCOPED_TRACE("play count " + std::to_string(pc));
-        RealShaft s(pc, 0);
+        RealShaft s(pc, kLevel);
         s.generator->Generate();
         const float top = s.generator->GetStartPos().y - 10;
         const auto launchers = s.world.FindObjectsOfType<level::SpawnWallBalls>();

@@ -26,6 +26,9 @@ using namespace platform;
 using level::DeadTrigger;
 using level::SpawnWallBalls;
 
+constexpr auto kLevel = progress::GameMode::Level;
+constexpr auto kEndless = progress::GameMode::Endless;
+
 constexpr double kFrame = 1.0 / 60.0;
 constexpr float kHazardMass = 0.05f;
 
@@ -46,7 +49,8 @@ Template HazardTemplate() {
 /// One launcher at (2, 5) firing into a parent that a designer left scaled, the player record beside it.
 class Range {
   public:
-    explicit Range(int gameType = 0, bool startOnTap = false, float delay = 2, float direction = 1) {
+    explicit Range(progress::GameMode gameType = progress::GameMode::Level, bool startOnTap = false,
+                   float delay = 2, float direction = 1) {
         DataFolder::Set(data.Path());
         Prefs::Close();
         progress::Settings::SetGameType(gameType);
@@ -92,7 +96,7 @@ class Range {
 // ---- When a launcher fires ----------------------------------------------------------------------
 
 TEST(SpawnWallBalls, OnTapItFiresOnTheFirstReleaseOnlyAndNeverOnItsTimer) {
-    Range r(0, true, 0.2f);
+    Range r(kLevel, true, 0.2f);
     r.Frames(120);
     EXPECT_EQ(r.Fired(), 0) << "the timer ran out a while ago";
     r.Release();
@@ -105,7 +109,7 @@ TEST(SpawnWallBalls, OnTapItFiresOnTheFirstReleaseOnlyAndNeverOnItsTimer) {
 TEST(SpawnWallBalls, OnItsTimerItFiresHalfTheDelayPlusUpToAFifthOfASecondAfterItsSecondFrame) {
     for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         Random::Seed(seed);
-        Range r(0, false, 2);
+        Range r(kLevel, false, 2);
         r.Frames(2);
         const double waitBegan = r.world.time().time;
         while (r.Fired() == 0 && r.world.time().time < 5) r.Frames(1);
@@ -118,7 +122,7 @@ TEST(SpawnWallBalls, OnItsTimerItFiresHalfTheDelayPlusUpToAFifthOfASecondAfterIt
 }
 
 TEST(SpawnWallBalls, StandsStillWhileTimeIsFrozen) {
-    Range r(0, false, 0.4f);
+    Range r(kLevel, false, 0.4f);
     Time::SetTimeScale(0);
     r.Frames(120);
     EXPECT_EQ(r.Fired(), 0);
@@ -128,7 +132,7 @@ TEST(SpawnWallBalls, StandsStillWhileTimeIsFrozen) {
 }
 
 TEST(SpawnWallBalls, ALauncherDestroyedBeforeItsTimeNeverFires) {
-    Range r(0, false, 0.4f);
+    Range r(kLevel, false, 0.4f);
     r.Frames(2);
     Destroy(r.launcher->gameObject());
     r.Frames(60);
@@ -144,7 +148,7 @@ TEST(SpawnWallBalls, SpawnsBehindItselfAndPushesForOneStep) {
     };
     for (const Case c :
          {Case{3, {1, 5, 0}}, Case{1, {1, 5, 0}}, Case{-0.5f, {2.5f, 5, 0}}, Case{-2, {3, 5, 0}}}) {
-        Range r(0, true, 2, c.direction);
+        Range r(kLevel, true, 2, c.direction);
         r.Frames(2);
         r.Release();
         ASSERT_EQ(r.Fired(), 1);
@@ -170,7 +174,7 @@ TEST(SpawnWallBalls, DrawsEveryPushFromFourToSeven) {
     std::vector<bool> seen(8, false);
     for (std::uint64_t seed = 0; seed < 40; ++seed) {
         Random::Seed(seed);
-        Range r(0, true);
+        Range r(kLevel, true);
         r.Release();
         r.Frames(1);
         seen[static_cast<size_t>(std::lround(r.Body().velocity().x * kHazardMass * 60))] = true;
@@ -183,18 +187,21 @@ TEST(SpawnWallBalls, DrawsEveryPushFromFourToSeven) {
 TEST(SpawnWallBalls, InEndlessModeHurriesItsHazardUpToASpeedOfTwo) {
     struct Case {
         const char* name;
-        int gameType;
+        progress::GameMode gameType;
         double timeScale;
         Vector2 before, after;
     };
     const float grow = 1 + static_cast<float>(kFrame) / 50;
-    for (const Case c :
-         {Case{"fast is slowed to the cap", 1, 1, {3, 0}, {2, 0}},
-          Case{"the cap is on the speed, not on x", 1, 1, {-1.8f, 1.8f}, {-std::sqrt(2.0f), std::sqrt(2.0f)}},
-          Case{"slow grows by 1 + dt / 50", 1, 1, {1, 0}, {grow, 0}},
-          Case{"almost still still grows", 1, 1, {0.05f, 0}, {0.05f * grow, 0}},
-          Case{"frozen: no delta, no hurry", 1, 0, {1, 0}, {1, 0}},
-          Case{"level mode leaves it to physics", 0, 1, {3, 0}, {3, 0}}}) {
+    for (const Case c : {Case{"fast is slowed to the cap", kEndless, 1, {3, 0}, {2, 0}},
+                         Case{"the cap is on the speed, not on x",
+                              kEndless,
+                              1,
+                              {-1.8f, 1.8f},
+                              {-std::sqrt(2.0f), std::sqrt(2.0f)}},
+                         Case{"slow grows by 1 + dt / 50", kEndless, 1, {1, 0}, {grow, 0}},
+                         Case{"almost still still grows", kEndless, 1, {0.05f, 0}, {0.05f * grow, 0}},
+                         Case{"frozen: no delta, no hurry", kEndless, 0, {1, 0}, {1, 0}},
+                         Case{"level mode leaves it to physics", kLevel, 1, {3, 0}, {3, 0}}}) {
         SCOPED_TRACE(c.name);
         Range r(c.gameType, true);
         r.Release();
@@ -211,7 +218,7 @@ TEST(SpawnWallBalls, InEndlessModeHurriesItsHazardUpToASpeedOfTwo) {
 // ---- The hazard ball ----------------------------------------------------------------------------
 
 TEST(DeadTrigger, TakesTheHammerSizeEveryFrameAndPulsesAFifthAboveIt) {
-    Range r(0, true);
+    Range r(kLevel, true);
     progress::GameManager::Instance->SizeOfHammer = 0.4f;
     r.Release();
     r.Frames(1);
@@ -240,7 +247,7 @@ TEST(DeadTrigger, TakesTheHammerSizeEveryFrameAndPulsesAFifthAboveIt) {
 }
 
 TEST(DeadTrigger, TakesItsSpritesColourOnItsSecondFrameAndStopsPulsingWhenSwitchedOff) {
-    Range r(0, true);
+    Range r(kLevel, true);
     r.Release();
     DeadTrigger& hazard = *r.Hazard().GetComponent<DeadTrigger>();
     hazard.startColor = {0, 1, 0, 1};

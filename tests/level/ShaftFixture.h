@@ -51,6 +51,9 @@ class GenerateLevelProbe {
 
 namespace level_fixture {
 
+constexpr auto kLevel = progress::GameMode::Level;
+constexpr auto kEndless = progress::GameMode::Endless;
+
 using namespace platform;
 using level::GenerateLevelProbe;
 
@@ -65,7 +68,7 @@ inline nlohmann::json Launcher(const std::string& name, Vector3 at, float direct
 
 struct ShaftOptions {
     int playCount = 5;
-    int gameType = 0;
+    progress::GameMode gameType = progress::GameMode::Level;
     Curve startPosition = Curve({{0, 40, 0, 0}});
     Curve rows = Curve({{0, 10, 0, 0}});
     std::vector<level::Level> levels = {{false, false, false, 0}};

@@ -46,16 +46,16 @@ TEST_F(Points, TheProgressDistanceCountsTheSidewaysOffsetToo) {
 TEST_F(Points, TheStoredBestRisesWithTheTotalAndIsLeftToTheWriteBehind) {
     struct Case {
         const char* name;
-        int gameType;
+        progress::GameMode gameType;
         const char* key;
     };
     for (const Case c :
-         {Case{"level mode", 0, "TotalPoints"}, Case{"endless mode", 1, "TotalPointsEndless"}}) {
+         {Case{"level mode", kLevel, "TotalPoints"}, Case{"endless mode", kEndless, "TotalPointsEndless"}}) {
         SCOPED_TRACE(c.name);
         RunStage run({.gravity = 0});
         run.Frames(1);
         progress::Settings::SetGameType(c.gameType);
-        (c.gameType == 1 ? PointCalculation::TotalPointsEndless : PointCalculation::TotalPoints) = 490;
+        (c.gameType == kEndless ? PointCalculation::TotalPointsEndless : PointCalculation::TotalPoints) = 490;
         Prefs::SetFloat(c.key, 500);
         Prefs::Flush();
 

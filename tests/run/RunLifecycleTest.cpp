@@ -25,13 +25,13 @@ TEST(RunStart, TheFirstFrameBuildsTheShaftPlacesTheBallAndAllowsOneRescue) {
 TEST(RunDeath, TheFirstDeathOffersTheRescueOnlyInEndlessModeOrPastThreeTenths) {
     struct Case {
         const char* name;
-        int gameType;
+        progress::GameMode gameType;
         float progress;
         bool offered;
     };
-    for (const Case c :
-         {Case{"level mode at exactly 0.3", 0, 0.3f, false}, Case{"level mode just past 0.3", 0, 0.31f, true},
-          Case{"endless mode at the start", 1, 0, true}}) {
+    for (const Case c : {Case{"level mode at exactly 0.3", kLevel, 0.3f, false},
+                         Case{"level mode just past 0.3", kLevel, 0.31f, true},
+                         Case{"endless mode at the start", kEndless, 0, true}}) {
         SCOPED_TRACE(c.name);
         RunStage s;
         s.StartAndArm();
@@ -166,7 +166,7 @@ TEST(RunFinish, TheBallAtTheFinishCountsTheLevelAndOwesASpinASecondLater) {
 }
 
 TEST(RunFinish, EndlessRunsHaveNoFinish) {
-    RunStage s({.gameType = 1});
+    RunStage s({.gameType = progress::GameMode::Endless});
     Finish f(s);
     EXPECT_FALSE(f.parent->activeSelf());
 }

@@ -46,6 +46,9 @@
 
 namespace run_stage {
 
+constexpr auto kLevel = progress::GameMode::Level;
+constexpr auto kEndless = progress::GameMode::Endless;
+
 using namespace platform;
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -70,7 +73,7 @@ struct StageOptions {
     /// The ball body's gravity scale at creation: the ball's `startGravity`.
     float gravity = 2;
     int playCount = 0;
-    int gameType = 0;
+    progress::GameMode gameType = progress::GameMode::Level;
     /// The skin chosen in the collection.
     int skin = 0;
 };
