@@ -9,7 +9,7 @@ namespace ui {
 MUMBO_COMPONENT(EnableAfterLevel10);
 
 void EnableAfterLevel10::Start() {
-    if (progress::Settings::GameType() == 1 || Storage->AmountPlayed <= 9) gameObject().SetActive(false);
+    if (progress::Settings::IsEndless() || Storage->AmountPlayed <= 9) gameObject().SetActive(false);
 }
 
 }  // namespace ui

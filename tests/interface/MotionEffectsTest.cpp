@@ -149,7 +149,7 @@ TEST_F(MotionEffects, TheLevelTenExtraShowsOnlyInLevelModeFromTheTenthLevel) {
                          Case{10, 1, false}, Case{250, 1, false}}) {
         SCOPED_TRACE(testing::Message() << "play count " << c.playCount << ", game type " << c.gameType);
         Prefs::SetInt(progress::Storage::Level, c.playCount);
-        progress::Settings::SetGameType(c.gameType);
+        Prefs::SetInt("GameType", c.gameType);  // as stored: 0 level mode, 1 endless mode
         auto& storage = world.CreateObject("Records").AddComponent<progress::Storage>();
         SceneObject& extra = world.CreateObject("Collection");
         extra.AddComponent<ui::EnableAfterLevel10>().Storage = &storage;
