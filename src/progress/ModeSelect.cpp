@@ -8,12 +8,8 @@ namespace progress {
 
 MUMBO_COMPONENT(ModeSelect);
 
-namespace {
-constexpr int kEndless = 1;
-}  // namespace
-
 void ModeSelect::Awake() {
-    const bool endless = Settings::GameType() == kEndless;
+    const bool endless = Settings::IsEndless();
     CurrentMode->text = endless ? "You are playing: Endless" : "You are playing: Levels";
     LevelsMark->SetActive(!endless);
     EndlessMark->SetActive(endless);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "interface/GuiHandler.h"
@@ -27,6 +28,7 @@
 namespace {
 
 using namespace platform;
+using progress::GameMode;
 using progress::Settings;
 
 constexpr double kFrame = 1.0 / 60;
@@ -115,18 +117,20 @@ class NavigationButtons : public ::testing::Test {
 
 TEST_F(NavigationButtons, LookingAtTheModesChangesNothingAndShowsTheModePlayed) {
     struct Case {
-        int stored;
+        GameMode stored;
         const char* says;
     };
-    for (const Case c : {Case{0, "You are playing: Levels"}, Case{1, "You are playing: Endless"}}) {
-        SCOPED_TRACE(c.stored);
+    for (const Case c : {Case{GameMode::Level, "You are playing: Levels"},
+                         Case{GameMode::Endless, "You are playing: Endless"}}) {
+        SCOPED_TRACE(c.says);
         Settings::SetGameType(c.stored);
         Open("3_ModeSelect");
         world.RunFrame(kFrame);
         EXPECT_EQ(Settings::GameType(), c.stored);
         EXPECT_EQ(On<Text>("Canvas/Card/Current").text, c.says);
-        EXPECT_EQ(world.FindByPath("Canvas/Card/Levels/Playing")->activeSelf(), c.stored == 0);
-        EXPECT_EQ(world.FindByPath("Canvas/Card/Endless/Playing")->activeSelf(), c.stored == 1);
+        EXPECT_EQ(world.FindByPath("Canvas/Card/Levels/Playing")->activeSelf(), c.stored == GameMode::Level);
+        EXPECT_EQ(world.FindByPath("Canvas/Card/Endless/Playing")->activeSelf(),
+                  c.stored == GameMode::Endless);
         EXPECT_FALSE(ClickSounding()) << "nothing was pressed";
 
         const Led back = Press("Canvas/Back");
@@ -139,19 +143,20 @@ TEST_F(NavigationButtons, LookingAtTheModesChangesNothingAndShowsTheModePlayed) 
 TEST_F(NavigationButtons, TheModeButtonsStoreTheirModeAndLeadOn) {
     struct Case {
         const char* button;
-        int mode;
+        std::optional<GameMode> mode;  // none: the mode stays
         const char* leadsTo;
     };
-    for (const Case c : {Case{"Canvas/Card/Levels", 0, "0_Intro"}, Case{"Canvas/Card/Endless", 1, "2_Game"},
-                         Case{"Canvas/Balls", -1, "4_Collection"}}) {
+    for (const Case c : {Case{"Canvas/Card/Levels", GameMode::Level, "0_Intro"},
+                         Case{"Canvas/Card/Endless", GameMode::Endless, "2_Game"},
+                         Case{"Canvas/Balls", std::nullopt, "4_Collection"}}) {
         SCOPED_TRACE(c.button);
-        for (const int before : {0, 1}) {
+        for (const GameMode before : {GameMode::Level, GameMode::Endless}) {
             Settings::SetGameType(before);
             Open("3_ModeSelect");
             const Led led = Press(c.button);
             EXPECT_EQ(led.name, c.leadsTo);
             EXPECT_TRUE(led.clickHeard);
-            EXPECT_EQ(Settings::GameType(), c.mode < 0 ? before : c.mode);
+            EXPECT_EQ(Settings::GameType(), c.mode.value_or(before));
         }
     }
 }
