@@ -187,7 +187,7 @@ TEST_F(Readability, EveryLabelOfEveryScreenStandsOutFromWhatIsBehindIt) {
                      << m.scene << " at " << m.seconds << " s, play count " << m.playCount << ", game type "
                      << m.gameType << (m.shown ? ", " : "") << (m.shown ? m.shown : ""));
         Prefs::SetInt(progress::Storage::Level, m.playCount);
-        progress::Settings::SetGameType(m.gameType);
+        Prefs::SetInt("GameType", m.gameType);  // as stored: 0 level mode, 1 endless mode
         rewards::PointCalculation::TotalPoints = rewards::PointCalculation::TotalPointsEndless = m.points;
         Open(m.scene, m.seconds);
         const SceneObject* popup = Show(m.shown);
