@@ -55,7 +55,7 @@ Session::Session(const RunSetup& setup, const std::string& dataFolder)
     platform::DataFolder::Set(dataFolder);
     platform::Prefs::Close();  // an empty store in memory
     platform::Prefs::SetInt(progress::Storage::Level, setup.playCount);
-    progress::Settings::SetGameType(setup.endless ? 1 : 0);
+    progress::Settings::SetGameType(setup.endless ? progress::GameMode::Endless : progress::GameMode::Level);
     ui::UnlockBallsData::ResetInstance();
     run::GamePlayHandler::canRestart = true;
     rewards::PointCalculation::TotalPoints = 0;
