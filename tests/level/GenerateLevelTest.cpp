@@ -116,7 +116,8 @@ TEST(Generate, EndlessMakesTwoHundredRowsOverSixHundredUnitsAndNoChunks) {
 
 /// An endless shaft generated with a seed, its ball already at its start, nothing else drawn yet.
 struct EndlessShaft {
-    explicit EndlessShaft(std::uint64_t seed, int gameType = 1) : s({.gameType = gameType}) {
+    explicit EndlessShaft(std::uint64_t seed, progress::GameMode gameType = kEndless)
+        : s({.gameType = gameType}) {
         Random::Seed(seed);
         s.generator->PrefabLeftWall = s.generator->PrefabRightWall = CountedLauncher();
         s.generator->StretchScenery = {Template::FromJson({{"name", "Wall"}, {"position", {-5, 2}}}, "Wall")};
@@ -177,7 +178,7 @@ TEST(Generate, TheNextStretchDependsOnTheSeedAloneNotOnHowTheRunWentSoFar) {
 }
 
 TEST(Generate, ALevelRunNeverBuildsMoreShaft) {
-    EndlessShaft e(5, 0);
+    EndlessShaft e(5, kLevel);
     const int made = CountsCopies::made;
     e.BallAt(-100);
     EXPECT_EQ(CountsCopies::made, made);
