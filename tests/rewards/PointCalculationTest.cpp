@@ -77,7 +77,7 @@ TEST_F(Points, AStoredBestThatIsNoNumberIsBeatenByAnyTotal) {
         SCOPED_TRACE(stored);
         RunStage run({.gravity = 0});
         run.Frames(1);
-        progress::Settings::SetGameType(1);
+        progress::Settings::SetGameType(kEndless);
         PointCalculation::TotalPointsEndless = 0;
         Prefs::SetFloat("TotalPointsEndless", stored);
         run.ballObject->transform.SetPosition({0, kStartHeight - 3, 0});
