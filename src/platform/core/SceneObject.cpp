@@ -65,6 +65,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    owner_->HierarchyChanged();
 
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -131,15 +132,23 @@ SceneObject::SceneObject(World& world, std::string objectName) : name(std::move(
 SceneObject::~SceneObject() = default;
 
 bool SceneObject::activeInHierarchy() const {
-    for (const Transform* t = &transform; t; t = t->parent_)
-        if (!t->owner_->activeSelf_) return false;
-    return true;
+    if (activeRevision_ != world_->hierarchyRevision_) {
+        const Transform* parent = transform.parent_;
+        activeCached_ = activeSelf_ && (!parent || parent->owner_->activeInHierarchy());
+        activeRevision_ = world_->hierarchyRevision_;
+    }
+    return activeCached_;
+}
+
+void SceneObject::HierarchyChanged() {
+    ++world_->hierarchyRevision_;
 }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool before = activeInHierarchy();
     activeSelf_ = active;
+    HierarchyChanged();
     const bool after = activeInHierarchy();
     if (before != after) ActivationChanged(after);
 }

@@ -104,9 +104,14 @@ class SceneObject : public Lifetime {
     friend class Transform;
     void CollectInChildren(std::vector<Component*>& out, bool includeInactive) const;
     void ActivationChanged(bool nowActive);
+    void HierarchyChanged();
 
     World* world_;
     bool activeSelf_ = true;
+    // activeInHierarchy as of a hierarchy revision: asked for by every moment of every component, while
+    // the answer changes only when something is switched or moved in the tree.
+    mutable long long activeRevision_ = -1;
+    mutable bool activeCached_ = false;
     bool surviveLoads_ = false;
     bool destroyPending_ = false;
     bool building_ = false;  // true while the loader is still filling fields: no moments yet

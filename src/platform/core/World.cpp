@@ -325,6 +325,7 @@ void World::DestroyNow(SceneObject& object) {
     object.transform.parent_ = nullptr;
     for (Transform* k : object.transform.children_) k->parent_ = nullptr;
     object.transform.children_.clear();
+    ++hierarchyRevision_;
 }
 
 void World::DontDestroyOnLoad(SceneObject& object) {

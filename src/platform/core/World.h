@@ -124,6 +124,9 @@ class World {
     std::vector<std::shared_ptr<WorldSystem>> systems_;
     long long nextSerial_ = 0;
     long long nextCallSerial_ = 0;
+    // Bumped whenever an object is switched on or off or changes parent: cached activeInHierarchy values
+    // older than it are worked out again.
+    long long hierarchyRevision_ = 0;
     bool anyPendingDestroy_ = false;
     TimeState time_;
     InputState input_;

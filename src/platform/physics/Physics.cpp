@@ -325,13 +325,26 @@ void PhysicsSystem::SyncFixture(Collider2D& collider) {
         DestroyFixture(collider);
     const ColliderShape shape = collider.ShapeIn(node.owner->transform);
     if (collider.fixture_ && shape.NearlyEquals(collider.applied_)) return;
+    const bool keepsMass = collider.fixture_ && KeepsMass(node, collider.applied_, shape);
     collider.applied_ = shape;
     if (collider.fixture_)
         Reshape(*collider.fixture_->GetShape(), shape);
     else
         MakeFixture(collider, node);
     node.needsSync = true;
-    node.massDirty = true;
+    if (!keepsMass) node.massDirty = true;
+}
+
+bool PhysicsSystem::KeepsMass(const Node& node, const ColliderShape& was, const ColliderShape& now) {
+    // The designer's mass sits at the centre of the shapes; turning is off, so the spread does not count.
+    // A lone circle on the body's centre that only grows or shrinks (a pulsing hazard, a growing ball)
+    // leaves every figure of the mass data as it was: recomputing it would write the same numbers.
+    const auto centred = [](const ColliderShape& s) {
+        return s.kind == ColliderShape::Kind::Circle && s.center.x == 0 && s.center.y == 0;
+    };
+    return node.dynamic() && node.main && node.rigidbody->fixedRotation && !node.massDirty &&
+           node.appliedMass == node.rigidbody->mass && node.main->GetFixtureList() &&
+           !node.main->GetFixtureList()->GetNext() && centred(was) && centred(now);
 }
 
 void PhysicsSystem::Refilter() {

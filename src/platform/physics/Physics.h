@@ -28,6 +28,7 @@ struct BodyNode;
 }
 
 class Collider2D;
+struct ColliderShape;
 class Rigidbody2D;
 
 class PhysicsSystem : public WorldSystem {
@@ -78,6 +79,7 @@ class PhysicsSystem : public WorldSystem {
     void SyncBody(Node& node);
     void ChangeType(Node& node);
     void SyncFixture(Collider2D& collider);
+    static bool KeepsMass(const Node& node, const ColliderShape& was, const ColliderShape& now);
     void Refilter();
     void ApplyMass(Node& node);
     void PushPose(Node& node);

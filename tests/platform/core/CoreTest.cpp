@@ -187,6 +187,26 @@ TEST_F(CoreTest, DestroyingAnObjectTakesItsChildrenFirstWithTheirLastMoments) {
     EXPECT_TRUE(world.Roots().empty());
 }
 
+TEST_F(CoreTest, ActiveInHierarchyFollowsEverySwitchAndMoveAboveIt) {
+    // The answer is kept between changes: each change anywhere above must still reach the grandchild.
+    SceneObject& top = world.CreateObject("top");
+    SceneObject& middle = world.CreateObject("middle", &top.transform);
+    SceneObject& leaf = world.CreateObject("leaf", &middle.transform);
+    SceneObject& off = world.CreateObject("off");
+    off.SetActive(false);
+    const auto step = [&](const std::function<void()>& change, bool expected, const char* what) {
+        change();
+        EXPECT_EQ(leaf.activeInHierarchy(), expected) << what;
+    };
+    step([] {}, true, "all on");
+    step([&] { top.SetActive(false); }, false, "grandparent off");
+    step([&] { top.SetActive(true); }, true, "grandparent on again");
+    step([&] { middle.transform.SetParent(&off.transform); }, false, "moved under an inactive object");
+    step([&] { off.SetActive(true); }, true, "the new parent switched on");
+    step([&] { off.SetActive(false); }, false, "and off");
+    step([&] { middle.transform.SetParent(nullptr); }, true, "moved out to the top");
+}
+
 // ---- Routines and delayed calls under the time scale --------------------------------------------
 
 class Waiter : public Component {
