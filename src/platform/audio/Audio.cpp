@@ -50,8 +50,10 @@ class MixerOutput final : public AudioOutput {
         gDeviceInUse = true;
         Mix_AllocateChannels(AudioSystem::kChannels);
         channelVoice_.assign(AudioSystem::kChannels, 0);
+        AudioClip::RenderAhead(true);  // sounds will be heard: have them made before they are played
     }
     ~MixerOutput() override {
+        AudioClip::RenderAhead(false);
         Mix_HaltChannel(-1);
         for (auto& [pcm, chunk] : chunks_)
             if (chunk.chunk) Mix_FreeChunk(chunk.chunk);

@@ -1,8 +1,15 @@
 #include "platform/audio/AudioClip.h"
 
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <stop_token>
+#include <thread>
 
 #include "platform/data/AssetFolder.h"
 
@@ -10,7 +17,22 @@ namespace platform {
 
 struct AudioClip::Data {
     std::string name;
-    Pcm pcm;
+    SoundRecipe recipe;
+    double seconds = 0;  // exactly what the samples will measure
+
+    const Pcm& Samples() const {
+        std::call_once(once_, [this] {
+            pcm_ = Synthesize(recipe, AudioClip::kSampleRate);
+            rendered_ = true;
+        });
+        return pcm_;
+    }
+    bool Rendered() const { return rendered_; }
+
+  private:
+    mutable std::once_flag once_;
+    mutable Pcm pcm_;
+    mutable std::atomic<bool> rendered_ = false;
 };
 
 namespace {
@@ -18,7 +40,7 @@ namespace {
 using ClipData = std::shared_ptr<const AudioClip::Data>;
 
 // One slot a name: the once-flag lets a loading thread and the main thread ask for the same clip without
-// synthesising it twice, while different clips are made side by side.
+// reading it twice, while different clips are read side by side.
 struct Slot {
     std::once_flag once;
     ClipData data;
@@ -42,14 +64,62 @@ std::shared_ptr<Slot> SlotFor(const std::string& name) {
     return slot;
 }
 
+/// Synthesises queued clips one after another on a thread of its own, so a scene's sounds are ready
+/// while it is shown instead of holding up its first frame. A clip asked for before its turn is simply
+/// made by whoever asks first; the other waits for it.
+class AheadRenderer {
+  public:
+    ~AheadRenderer() {
+        thread_.request_stop();
+        wake_.notify_all();
+    }
+    void Queue(ClipData clip) {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(clip));
+        if (!thread_.joinable()) thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+        wake_.notify_one();
+    }
+    std::atomic<bool> on = false;
+
+  private:
+    void Run(std::stop_token stop) {
+        while (true) {
+            ClipData clip;
+            {
+                std::unique_lock lock(mutex_);
+                if (!wake_.wait(lock, stop, [this] { return !queue_.empty(); })) return;
+                clip = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            try {
+                clip->Samples();
+            } catch (const std::exception&) {
+                // Left unmade: whoever plays it makes it again and hears of the trouble there.
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::deque<ClipData> queue_;
+    std::jthread thread_;  // last: stopped and joined before the queue goes
+};
+
+AheadRenderer& Ahead() {
+    static AheadRenderer ahead;
+    return ahead;
+}
+
 std::string Quoted(const std::string& name) {
     return "audio clip \"" + name + "\"";
 }
 
-ClipData Make(const std::string& name, const SoundRecipe& recipe) {
+ClipData Make(const std::string& name, SoundRecipe recipe) {
     auto data = std::make_shared<AudioClip::Data>();
     data->name = name;
-    data->pcm = Synthesize(recipe, AudioClip::kSampleRate);
+    const auto frames = std::llround(recipe.length * AudioClip::kSampleRate);
+    data->seconds = static_cast<double>(frames) / AudioClip::kSampleRate;
+    data->recipe = std::move(recipe);
     return data;
 }
 
@@ -74,7 +144,17 @@ AudioClip AudioClip::Load(const std::string& name) {
 }
 
 void AudioClip::Warm(const std::string& name) {
-    Load(name);
+    const AudioClip clip = Load(name);
+    if (Ahead().on && !clip.rendered()) Ahead().Queue(clip.data_);
+}
+
+void AudioClip::RenderAhead(bool on) {
+    Ahead().on = on;
+    if (!on) return;
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    for (const auto& [name, slot] : cache.slots)
+        if (slot->data && !slot->data->Rendered()) Ahead().Queue(slot->data);
 }
 
 AudioClip AudioClip::FromRecipe(const std::string& name, const nlohmann::json& recipe) {
@@ -99,12 +179,16 @@ const std::string& AudioClip::name() const {
 }
 
 double AudioClip::length() const {
-    return data_ ? data_->pcm.Seconds() : 0;
+    return data_ ? data_->seconds : 0;
 }
 
 const Pcm& AudioClip::pcm() const {
     static const Pcm none;
-    return data_ ? data_->pcm : none;
+    return data_ ? data_->Samples() : none;
+}
+
+bool AudioClip::rendered() const {
+    return !data_ || data_->Rendered();
 }
 
 }  // namespace platform

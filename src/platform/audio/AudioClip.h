@@ -1,7 +1,9 @@
 #pragma once
 // A sound clip: a light, copyable handle to PCM synthesised from a recipe, known by name. No sound files
-// ship with the game; each clip is made from assets/sounds/NAME.json the first time it is asked for and
-// shared by every handle after that, so a scene full of sources costs one synthesis per clip.
+// ship with the game; each clip is read from assets/sounds/NAME.json the first time it is asked for and
+// shared by every handle after that. Reading is cheap and tells the clip's length; the samples are made
+// only when something wants to hear them (the device, a tool, a test), once per clip, or ahead of time on
+// a worker thread once a device is open. Headless, without a device, no clip is ever synthesised.
 #include <memory>
 #include <string>
 
@@ -20,12 +22,15 @@ class AudioClip {
     /// No clip: plays nothing.
     AudioClip() = default;
 
-    /// The clip made from `assets/sounds/NAME.json`. A missing or broken recipe throws AssetError naming
-    /// the clip. Safe to call from a loading thread; the recipe is synthesised once per process.
+    /// The clip read from `assets/sounds/NAME.json`. A missing or broken recipe throws AssetError naming
+    /// the clip. Safe to call from a loading thread; the recipe is read once per process.
     static AudioClip Load(const std::string& name);
-    /// Makes the clip ready ahead of time (the scene loader calls this while a scene is prepared), so the
-    /// first Play does not stall a frame. Throws like Load.
+    /// Reads the clip ahead of time (the scene loader calls this while a scene is prepared) and, while
+    /// clips are rendered ahead, queues its samples for the worker thread, so the first Play does not
+    /// stall a frame. Throws like Load.
     static void Warm(const std::string& name);
+    /// Whether warmed clips are synthesised on the worker thread: on while a sound device is open.
+    static void RenderAhead(bool on);
     /// A clip made in code from a recipe object, known by `name` from then on (Load finds it), replacing
     /// any clip of that name. Throws AssetError on a broken recipe.
     static AudioClip FromRecipe(const std::string& name, const nlohmann::json& recipe);
@@ -38,8 +43,11 @@ class AudioClip {
     const std::string& name() const;
     /// Length in seconds; 0 for no clip.
     double length() const;
-    /// The samples; empty for no clip.
+    /// The samples, synthesised on the first call (or waited for while the worker makes them); empty for
+    /// no clip.
     const Pcm& pcm() const;
+    /// Whether the samples have been made yet.
+    bool rendered() const;
 
     /// The same clip: both handles share one synthesised sound (or both are no clip).
     bool operator==(const AudioClip& other) const { return data_ == other.data_; }

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -379,6 +381,31 @@ TEST(AudioClipTest, RecipesAreSynthesisedOncePerName) {
     EXPECT_TRUE(coin == AudioClip::Load("coin")) << "a second load must share the first synthesis";
     EXPECT_FALSE(AudioClip());
     EXPECT_EQ(AudioClip().length(), 0);
+}
+
+TEST(AudioClipTest, SamplesAreMadeOnlyWhenWantedAndTheLengthIsKnownBefore) {
+    // Headless, with no device, sources play and end on time without a single sample being made.
+    const AudioClip tone = Tone("audio-test-lazy", 0.25, 2);
+    AudioWorld w;
+    AudioSource& s = w.Source("S", tone);
+    s.Play();
+    w.Frames(20);
+    EXPECT_FALSE(tone.rendered()) << "nothing listens headless: nothing is synthesised";
+    EXPECT_EQ(tone.length(), 0.25);
+    EXPECT_EQ(tone.pcm().Seconds(), tone.length()) << "the length read ahead is what the samples measure";
+    EXPECT_TRUE(tone.rendered());
+}
+
+TEST(AudioClipTest, WarmedClipsAreMadeOnTheWorkerWhileADeviceListens) {
+    AudioClip::ForgetAll();  // read afresh, not yet made
+    AudioClip::RenderAhead(true);
+    AudioClip::Warm("coin");
+    const AudioClip coin = AudioClip::Load("coin");
+    // A generous bound on a thread's progress, not a speed goal.
+    for (int i = 0; i < 500 && !coin.rendered(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    AudioClip::RenderAhead(false);
+    EXPECT_TRUE(coin.rendered());
 }
 
 TEST(AudioClipTest, MissingOrBrokenRecipeIsAClearError) {
