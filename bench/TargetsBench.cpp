@@ -1,0 +1,393 @@
+// Every speed and memory target as a ratio measured in this one run. Each benchmark runs once and
+// reports, besides its figures, `ratio`: the figure over its yardstick (engine A, a plain Box2D step, the
+// frame before, or the goal itself), the median of rounds that take turns, so the ratio holds while the
+// shared machine's speed drifts. A ratio at or below 1 meets the target:
+//   Target1_UpdateVsEngineA        update cost a frame / (0.8 x engine A's on the same workload)
+//   Target1_PhysicsVsPlainBox2D    our fixed step / (1.1 x a plain Box2D step of the same bodies)
+//   Target1_HazardSweep            cost a hazard at 880 / cost a hazard at 55 (1 is linear growth)
+//   Target2_StartHeadless          start to first frame / 30 ms, and peak memory / 20 MiB
+//   Target2_StartWindowed          the same windowed, / 150 ms and / 80 MiB (needs a display)
+//   Target3_StoreRecordDescent     the store's main-thread cost a frame / 50 us
+//   Target4_StallKeepsUp           game time / physics time over frames at the 1/3 s cap
+#include <benchmark/benchmark.h>
+
+#include <box2d/box2d.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MatchedWorkload.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/persist/PreferenceStore.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody2D.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+constexpr int kRounds = 5;
+constexpr int kFrames = 3600;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+fs::path SourceDir() {
+    return fs::path(MUMBO_ASSET_DIR).parent_path();
+}
+
+fs::path Scratch(const std::string& name) {
+    fs::path p = fs::temp_directory_path() / ("mumbo-bench-" + std::to_string(::getpid())) / name;
+    fs::create_directories(p);
+    return p;
+}
+
+/// A whole process, as the operating system accounts for it once it has ended.
+struct ProcessRun {
+    double cpu = 0;   // user + system seconds
+    double wall = 0;  // seconds from start to reaped
+    double peakMiB = 0;
+    int exit = -1;
+};
+
+ProcessRun RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    args.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    ProcessRun run;
+    const double start = WallSeconds();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], &quiet, nullptr, args.data(), envp.data()) == 0) {
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        run.wall = WallSeconds() - start;
+        run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024;
+        run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+    return run;
+}
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    for (std::string rest = path ? path : ""; !rest.empty();) {
+        const auto colon = rest.find(':');
+        if (fs::exists(fs::path(rest.substr(0, colon)) / program)) return true;
+        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+    }
+    return false;
+}
+
+// ---- Target 1: a frame at the physics engine's own cost -----------------------------------------
+
+double MatchedFrameMicros(int hazards, int frames) {
+    bench::MatchedWorkload run(hazards);
+    const double start = ThreadCpuSeconds();
+    while (run.frame < frames) run.RunFrame();
+    return (ThreadCpuSeconds() - start) / frames * 1e6;
+}
+
+void Target1_UpdateVsEngineA(benchmark::State& state) {
+    if (!OnPath("love")) {
+        state.SkipWithError("engine A is not installed (Debian package love)");
+        return;
+    }
+    const std::string peer = (SourceDir() / "bench" / "peers" / "love").string();
+    const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + Scratch("xdg").string(),
+                                          "HOME=" + Scratch("home").string()};
+    auto engineA = [&](int frames) {
+        std::vector<std::string> e = env;
+        e.push_back("FRAMES=" + std::to_string(frames));
+        return RunProcess({"love", peer}, e).cpu;
+    };
+    std::vector<double> ours, theirs, ratios;
+    for (auto _ : state) {
+        for (int r = 0; r < kRounds; ++r) {
+            const double a = (engineA(kFrames) - engineA(1)) / (kFrames - 1) * 1e6;
+            const double m = MatchedFrameMicros(bench::MatchedWorkload::kDefaultHazards, kFrames);
+            ours.push_back(m);
+            theirs.push_back(a);
+            ratios.push_back(m / a);
+        }
+    }
+    state.counters["us_a_frame"] = Median(ours);
+    state.counters["engineA_us"] = Median(theirs);
+    state.counters["vs_engineA"] = Median(ratios);
+    state.counters["ratio"] = Median(ratios) / 0.8;
+}
+BENCHMARK(Target1_UpdateVsEngineA)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// The matched workload's bodies rebuilt in a bare Box2D world: what a hand-written program steps.
+struct PlainBox2D : b2ContactListener {
+    b2World world{b2Vec2(0, -9.81f)};
+    std::vector<b2Fixture*> hazards;
+    b2Fixture* ball = nullptr;
+    int entries = 0;
+
+    explicit PlainBox2D(World& ours) {
+        world.SetContactListener(this);
+        for (Rigidbody2D* rb : ours.FindObjectsOfType<Rigidbody2D>()) {
+            const SceneObject& o = rb->gameObject();
+            const bool isBall = o.name == "Ball";
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position.Set(o.transform.position().x, o.transform.position().y);
+            def.linearVelocity.Set(rb->velocity().x, rb->velocity().y);
+            def.gravityScale = rb->gravityScale;
+            def.linearDamping = rb->linearDrag;
+            def.fixedRotation = true;
+            b2Body* body = world.CreateBody(&def);
+            b2CircleShape circle;
+            circle.m_radius = o.GetComponent<CircleCollider2D>()->radius * o.transform.localScale.x;
+            b2FixtureDef fixture;
+            fixture.shape = &circle;
+            fixture.isSensor = true;
+            fixture.filter.categoryBits = isBall ? 1 : 2;
+            fixture.filter.maskBits = isBall ? 0xFFFF : 0xFFFF & ~2;
+            b2Fixture* f = body->CreateFixture(&fixture);
+            b2MassData mass{rb->mass, b2Vec2(0, 0), 0};
+            body->SetMassData(&mass);
+            if (isBall)
+                ball = f;
+            else
+                hazards.push_back(f);
+        }
+    }
+    void BeginContact(b2Contact*) override { ++entries; }
+    void Step(float hazardScale) {
+        for (b2Fixture* f : hazards) f->GetShape()->m_radius = 0.4f * hazardScale;
+        world.Step(1.0f / 60, 8, 3);
+    }
+};
+
+// The pulse the hazards go through, as a scale for step k: what the frame's tweens would write.
+float PulseScale(int k) {
+    const float t = static_cast<float>(k % 60) / 30.0f;
+    return 0.8f * (1 + 0.2f * (t <= 1 ? t : 2 - t));
+}
+
+void Target1_PhysicsVsPlainBox2D(benchmark::State& state) {
+    constexpr int kSteps = 1200;
+    bench::MatchedWorkload run;
+    run.RunUntilAllFired();
+    PhysicsSystem& physics = *PhysicsSystem::Of(run.world);
+    std::vector<Transform*> hazards;
+    for (Rigidbody2D* rb : run.world.FindObjectsOfType<Rigidbody2D>())
+        if (rb->gameObject().name != "Ball") hazards.push_back(&rb->transform());
+    PlainBox2D plain(run.world);
+    std::vector<double> ours, theirs, ratios;
+    int k = 0;
+    for (auto _ : state) {
+        for (int r = 0; r < kRounds; ++r) {
+            double start = ThreadCpuSeconds();
+            for (int i = 0; i < kSteps; ++i) {
+                const Vector3 scale = Vector3::Uniform(PulseScale(k + i));
+                for (Transform* h : hazards) h->localScale = scale;
+                physics.Step();
+            }
+            const double m = (ThreadCpuSeconds() - start) / kSteps * 1e6;
+            start = ThreadCpuSeconds();
+            for (int i = 0; i < kSteps; ++i) plain.Step(PulseScale(k + i));
+            const double p = (ThreadCpuSeconds() - start) / kSteps * 1e6;
+            k += kSteps;
+            ours.push_back(m);
+            theirs.push_back(p);
+            ratios.push_back(m / p);
+        }
+    }
+    state.counters["step_us"] = Median(ours);
+    state.counters["plain_us"] = Median(theirs);
+    state.counters["vs_plain"] = Median(ratios);
+    state.counters["ratio"] = Median(ratios) / 1.1;
+}
+BENCHMARK(Target1_PhysicsVsPlainBox2D)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Target1_HazardSweep(benchmark::State& state) {
+    constexpr int kCounts[] = {55, 220, 880};
+    constexpr int kSweepFrames = 900;
+    std::vector<std::vector<double>> perHazard(3);
+    std::vector<double> growth;
+    for (auto _ : state) {
+        for (int r = 0; r < kRounds; ++r) {
+            for (size_t i = 0; i < 3; ++i)
+                perHazard[i].push_back(MatchedFrameMicros(kCounts[i], kSweepFrames) / kCounts[i]);
+            growth.push_back(perHazard[2].back() / perHazard[0].back());
+        }
+    }
+    for (size_t i = 0; i < 3; ++i)
+        state.counters["us_" + std::to_string(kCounts[i])] = Median(perHazard[i]) * kCounts[i];
+    state.counters["ratio"] = Median(growth);
+}
+BENCHMARK(Target1_HazardSweep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Target 2: start in a blink, memory of a small game -----------------------------------------
+
+/// A data folder as a player of endless mode has it, and taps every half second for the whole run.
+struct EndlessPlayer {
+    fs::path data = Scratch("data");
+    fs::path taps = Scratch("input") / "taps.txt";
+
+    EndlessPlayer() {
+        {
+            PreferenceStore store(data.string());
+            store.SetInt("GameType", 1);
+            store.Flush();
+        }
+        std::ofstream out(taps);
+        for (int i = 1; i <= kFrames / 30 + 2; ++i) out << 0.5 * i << " tap\n";
+    }
+    std::vector<std::string> Args(bool headless, int frames) const {
+        std::vector<std::string> a = {
+            MUMBO_EXE, "--data-dir", data.string(),          "--seed",  "1",          "--scene",
+            "2_Game",  "--frames",   std::to_string(frames), "--input", taps.string()};
+        if (headless) a.insert(a.begin() + 1, "--headless");
+        return a;
+    }
+};
+
+void StartUp(benchmark::State& state, bool headless, double targetMs, double targetMiB) {
+    const EndlessPlayer player;
+    std::vector<double> startMs, peak;
+    for (auto _ : state) {
+        RunProcess(player.Args(headless, 1), {});  // warm the file cache, not counted
+        for (int r = 0; r < kRounds; ++r) {
+            const ProcessRun one = RunProcess(player.Args(headless, 1), {});
+            const ProcessRun whole = RunProcess(player.Args(headless, headless ? kFrames : 600), {});
+            if (one.exit != 0 || whole.exit != 0) {
+                state.SkipWithError("the game did not run to the end");
+                return;
+            }
+            startMs.push_back(one.wall * 1e3);
+            peak.push_back(whole.peakMiB);
+        }
+    }
+    state.counters["start_ms"] = Median(startMs);
+    state.counters["peak_MiB"] = Median(peak);
+    state.counters["start_ratio"] = Median(startMs) / targetMs;
+    state.counters["memory_ratio"] = Median(peak) / targetMiB;
+    state.counters["ratio"] = std::max(Median(startMs) / targetMs, Median(peak) / targetMiB);
+}
+
+void Target2_StartHeadless(benchmark::State& state) {
+    StartUp(state, true, 30, 20);
+}
+BENCHMARK(Target2_StartHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Target2_StartWindowed(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        state.SkipWithError("needs a display: run the benchmarks under xvfb-run");
+        return;
+    }
+    StartUp(state, false, 150, 80);
+}
+BENCHMARK(Target2_StartWindowed)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Target 3: the frame's disk cost ------------------------------------------------------------
+
+// What the game does with the store on a frame of a record-breaking endless descent: the best distance
+// rises, and the store gets its frame. A store that writes behind is handed its frame; one without
+// (an older build, for the figure before) is flushed on every record, as the points did then.
+template <class P>
+void RecordFrame(float best, double now) {
+    constexpr bool kWritesBehind = requires {
+        P::Store().WriteBehind(now);
+    };
+    if (P::GetFloat("BestEndless", 0) < best) {
+        P::SetFloat("BestEndless", best);
+        if constexpr (!kWritesBehind) P::Flush();
+    }
+    if constexpr (kWritesBehind) P::Store().WriteBehind(now);
+}
+
+void Target3_StoreRecordDescent(benchmark::State& state) {
+    // Paced as real frames, so a writer thread has the time between frames it has in the game; only the
+    // main thread's time in the store counts.
+    constexpr int kDescent = 240;
+    constexpr auto kFramePace = std::chrono::microseconds(16667);
+    const fs::path folder = Scratch("store");
+    Prefs::Open(folder.string());
+    float best = Prefs::GetFloat("BestEndless", 0);
+    std::vector<double> perFrame;
+    for (auto _ : state) {
+        for (int r = 0; r < 3; ++r) {
+            double spent = 0;
+            for (int f = 0; f < kDescent; ++f) {
+                const auto frameStart = std::chrono::steady_clock::now();
+                best += 0.37f;
+                const double start = WallSeconds();
+                RecordFrame<Prefs>(best, (r * kDescent + f) / 60.0);
+                spent += WallSeconds() - start;
+                std::this_thread::sleep_until(frameStart + kFramePace);
+            }
+            perFrame.push_back(spent / kDescent * 1e6);
+        }
+    }
+    Prefs::Close();
+    state.counters["us_a_frame"] = Median(perFrame);
+    state.counters["ratio"] = Median(perFrame) / 50;
+}
+BENCHMARK(Target3_StoreRecordDescent)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Target 4: stalls ---------------------------------------------------------------------------
+
+void Target4_StallKeepsUp(benchmark::State& state) {
+    // Free fall gains the same speed every fixed step, so the speed counts the steps taken.
+    constexpr int kStalls = 30;
+    double ratio = 0;
+    for (auto _ : state) {
+        World world;
+        auto physics = std::make_shared<PhysicsSystem>();
+        world.AddSystem(physics);
+        auto& rb = world.CreateObject("Falling").AddComponent<Rigidbody2D>();
+        for (int i = 0; i < kStalls; ++i) world.RunFrame(Time::kMaxDelta);
+        const double physicsSeconds = rb.velocity().y / physics->gravity().y;
+        ratio = world.time().time / physicsSeconds;
+        world.Clear();
+    }
+    state.counters["ratio"] = ratio;
+}
+BENCHMARK(Target4_StallKeepsUp)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
