@@ -105,6 +105,7 @@ Figures Summarise(const std::vector<RunResult>& runs) {
 
 Report Report::Run(const ReportPlan& plan, const std::string& dataFolder, std::ostream* progress) {
     Report report;
+    report.plan = plan;
     std::vector<std::pair<int, bool>> where;
     for (int n : plan.playCounts) where.emplace_back(n, false);
     if (plan.endless) where.emplace_back(0, true);
@@ -156,6 +157,11 @@ bool Report::TargetsMet() const {
 }
 
 void Report::WriteMarkdown(std::ostream& out) const {
+    out << plan.seeds << (plan.seeds == 1 ? " seed" : " seeds")
+        << " a play count. Runs that neither finish nor "
+        << "die are stopped: level runs after " << Fixed(plan.longestLevel, 0) << " s, endless runs after "
+        << Fixed(plan.longestEndlessLooking, 0) << " s (looking) and " << Fixed(plan.longestEndlessBlind, 0)
+        << " s (blind). Depth is counted from the ball's start, 10 units above the shaft's top.\n\n";
     out << "| level | shaft | looking: finished | depth | met /10 u | finish time | blind: finished | depth "
            "| "
            "met /10 u | run time |\n"

@@ -56,6 +56,7 @@ struct Target {
 
 struct Report {
     std::vector<Row> rows;
+    ReportPlan plan;
 
     /// Plays the plan; `progress` gets one line per row as it goes (may be null).
     static Report Run(const ReportPlan& plan, const std::string& dataFolder, std::ostream* progress);

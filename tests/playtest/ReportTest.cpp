@@ -39,38 +39,40 @@ std::vector<bool> Met(const Report& report) {
 TEST(PlayabilityTargets, HoldAtTheirBoundsAndMissJustPastThem) {
     struct Case {
         const char* name;
-        Report report;
-        std::vector<bool>
-            met;  // levels 0-50, 51-200, blind from 10, endless twice as long, endless 5 minutes
+        std::vector<Row> rows;
+        // Levels 0-50, 51-200, blind from 10, endless twice as long, endless within 5 minutes.
+        std::vector<bool> met;
     };
     const std::vector<Case> cases = {
         {"every bound just held",
-         {{LevelRow(20, Runs(9, 1), Runs(2, 8)),
-           LevelRow(100, Runs(6, 4), Runs(2, 8)),
-           {0, true, 600, Runs(0, 3, 40), Runs(0, 3, 20)}}},
+         {LevelRow(20, Runs(9, 1), Runs(2, 8)),
+          LevelRow(100, Runs(6, 4), Runs(2, 8)),
+          {0, true, 600, Runs(0, 3, 40), Runs(0, 3, 20)}},
          {true, true, true, true, true}},
         {"each bound just missed",
-         {{LevelRow(20, Runs(8, 2), Runs(3, 7)),
-           LevelRow(100, Runs(5, 5), Runs(3, 7)),
-           {0, true, 600, Runs(0, 3, 39.9), Runs(0, 3, 20)}}},
+         {LevelRow(20, Runs(8, 2), Runs(3, 7)),
+          LevelRow(100, Runs(5, 5), Runs(3, 7)),
+          {0, true, 600, Runs(0, 3, 39.9), Runs(0, 3, 20)}},
          {false, false, false, false, true}},
         {"a blind endless run of exactly 5 minutes",
-         {{LevelRow(20, Runs(10, 0), Runs(0, 10)),
-           LevelRow(60, Runs(10, 0), Runs(0, 10)),
-           {0, true, 600, Runs(0, 1, 900), Runs(0, 1, 300)}}},
+         {LevelRow(20, Runs(10, 0), Runs(0, 10)),
+          LevelRow(60, Runs(10, 0), Runs(0, 10)),
+          {0, true, 600, Runs(0, 1, 900), Runs(0, 1, 300)}},
          {true, true, true, true, false}},
         {"blind runs below level 10 do not count",
-         {{LevelRow(5, Runs(10, 0), Runs(10, 0)), LevelRow(10, Runs(10, 0), Runs(0, 10)),
-           LevelRow(60, Runs(10, 0), Runs(0, 10))}},
+         {LevelRow(5, Runs(10, 0), Runs(10, 0)), LevelRow(10, Runs(10, 0), Runs(0, 10)),
+          LevelRow(60, Runs(10, 0), Runs(0, 10))},
          {true, true, true}},
         {"a range with no runs is a miss, not a pass",
-         {{LevelRow(20, Runs(10, 0), Runs(0, 10))}},
+         {LevelRow(20, Runs(10, 0), Runs(0, 10))},
          {true, false, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Met(c.report), c.met);
-        EXPECT_EQ(c.report.TargetsMet(), std::find(c.met.begin(), c.met.end(), false) == c.met.end());
+        Report report;
+        report.rows = c.rows;
+        EXPECT_EQ(Met(report), c.met);
+        EXPECT_EQ(report.TargetsMet(), std::find(c.met.begin(), c.met.end(), false) == c.met.end());
     }
 }
 
