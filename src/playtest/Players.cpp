@@ -66,7 +66,11 @@ bool BlindPlayer::FingerDown(const Sight& sight) {
 }
 
 LookingPlayer::Outcome LookingPlayer::Foresee(const Sight& sight, const Plan& plan) {
-    const std::vector<Sight::Body> hazards = HazardsAround(sight);
+    return Foresee(sight, plan, HazardsAround(sight));
+}
+
+LookingPlayer::Outcome LookingPlayer::Foresee(const Sight& sight, const Plan& plan,
+                                              const std::vector<Sight::Body>& hazards) {
     float y = sight.ball.position.y;
     float vy = sight.armed ? sight.ball.velocity.y : 0;
     float lowest = sight.lowest;
@@ -103,10 +107,11 @@ LookingPlayer::Outcome LookingPlayer::Foresee(const Sight& sight, const Plan& pl
 
 bool LookingPlayer::FingerDown(const Sight& sight) {
     if (sight.timeStands) return Tap(wasDown_, true);
+    const std::vector<Sight::Body> near = HazardsAround(sight);
     const Plan* best = nullptr;
     Outcome bestOutcome{-1, 0};
     for (const Plan& plan : Plans()) {
-        const Outcome o = Foresee(sight, plan);
+        const Outcome o = Foresee(sight, plan, near);
         const bool safer = o.contactAt > bestOutcome.contactAt + 1e-6;
         const bool asSafeAndDeeper = best && std::abs(o.contactAt - bestOutcome.contactAt) <= 1e-6 &&
                                      Cost(o, plan) < Cost(bestOutcome, *best);

@@ -35,6 +35,8 @@ class LookingPlayer : public Player {
     };
     /// Where the ball goes under a plan and whether a hazard meets it within the horizon.
     static Outcome Foresee(const Sight& sight, const Plan& plan);
+    /// The same, over the hazards given (those near enough to matter).
+    static Outcome Foresee(const Sight& sight, const Plan& plan, const std::vector<Sight::Body>& hazards);
 
     static constexpr double kHorizon = 2.2;
 

@@ -38,6 +38,7 @@ constexpr float kBallAboveTop = 10;  // the ball starts this far above the top o
 
 Sight::Body BodyOf(const platform::SceneObject& object) {
     Sight::Body b;
+    b.id = &object;
     const platform::Vector3 p = object.transform.position();
     b.position = {p.x, p.y};
     if (const auto* rig = object.GetComponent<platform::Rigidbody2D>()) b.velocity = rig->velocity();
@@ -127,10 +128,8 @@ RunResult Play(const RunSetup& setup, Player& player, const std::string& dataFol
         r.shaftHeight = generator->GetStartPos().y - generator->GetEndPos().y - kBallAboveTop;
     while (true) {
         const Sight sight = session.Look();
-        for (const level::DeadTrigger* hazard : session.world().FindObjectsOfType<level::DeadTrigger>()) {
-            const platform::Vector3 p = hazard->transform().position();
-            if ((Vector2{p.x, p.y} - sight.ball.position).Length() < kReach) met.insert(hazard);
-        }
+        for (const Sight::Body& hazard : sight.hazards)
+            if ((hazard.position - sight.ball.position).Length() < kReach) met.insert(hazard.id);
         r.seconds = sight.time;
         r.depth = start - sight.lowest;
         if ((r.finished = session.Finished()) || (r.died = session.Died()) || sight.time >= setup.longest)

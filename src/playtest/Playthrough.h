@@ -18,6 +18,7 @@ struct Sight {
         platform::Vector2 position;
         platform::Vector2 velocity;
         float radius = 0;
+        const void* id = nullptr;  // the same object from frame to frame
     };
     double time = 0;  // game seconds since the run began
     bool timeStands = false;

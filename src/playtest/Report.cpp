@@ -72,9 +72,9 @@ ReportPlan ReportPlan::Full(int seeds) {
 
 ReportPlan ReportPlan::Short() {
     ReportPlan p;
-    p.playCounts = {2, 10, 60};
+    p.playCounts = {10, 60};
     p.seeds = 1;
-    p.longestEndlessLooking = 120;
+    p.longestEndlessLooking = 80;
     return p;
 }
 

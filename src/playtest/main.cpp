@@ -21,7 +21,7 @@ namespace {
 const char* kUsage =
     "usage: mumbo_report [--short] [--seeds N] [--levels LIST] [--chart FILE.png] [--table FILE.md] "
     "[--data-dir DIR]\n"
-    "  --short           a few levels, one seed, short endless runs (the CI version)\n"
+    "  --short           two levels, one seed, short endless runs (the CI version)\n"
     "  --seeds N         seeds per play count (default 4)\n"
     "  --levels LIST     play counts to sample instead, comma-separated; \"endless\" adds the endless runs\n"
     "  --chart FILE      the chart as a PNG\n"
