@@ -1,0 +1,61 @@
+// The real game scene as the report plays it: what the first frame shows, and an endless run that goes
+// on below its first stretch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "level/SpawnWallBalls.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "playtest/Playthrough.h"
+#include "run/MainBall.h"
+#include "run/Paralax.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using namespace platform;
+
+/// Whether any sprite of the layer has its middle within the camera's view (give or take half a tile).
+bool InView(const run::Paralax& layer, const Camera& camera) {
+    const Vector3 c = camera.transform().position();
+    for (const SpriteRenderer* s : layer.gameObject().GetComponentsInChildren<SpriteRenderer>())
+        if (std::abs(s->transform().position().y - c.y) < camera.orthographicSize + 5) return true;
+    return false;
+}
+
+TEST(GameScene, TheFirstFrameShowsTheBallAndBothBackgroundLayers) {
+    for (const bool endless : {false, true}) {
+        SCOPED_TRACE(endless ? "endless" : "level 20");
+        tests::TempFolder folder;
+        playtest::Session session({20, endless, 3, 0}, folder.Path());
+        const Camera& camera = *session.world().FindObjectOfType<Camera>();
+        const Vector3 ball = run::MainBall::instance->transform().position();
+        EXPECT_NEAR(camera.transform().position().y, ball.y, 0.01f) << "no pan up from the scene's camera";
+        const auto layers = session.world().FindObjectsOfType<run::Paralax>();
+        ASSERT_EQ(layers.size(), 2u);
+        for (const run::Paralax* layer : layers)
+            EXPECT_TRUE(InView(*layer, camera)) << layer->gameObject().name;
+    }
+}
+
+TEST(GameScene, AnEndlessRunFindsHazardsBelowItsFirstStretchAndTheCameraFollows) {
+    tests::TempFolder folder;
+    playtest::Session session({0, true, 7, 0}, folder.Path());
+    run::MainBall::instance->transform().SetPosition({0, 30, 0});
+    session.Frame(false);
+    session.Frame(false);
+    int below = 0;
+    for (const level::SpawnWallBalls* launcher : session.world().FindObjectsOfType<level::SpawnWallBalls>())
+        below += launcher->transform().position().y < -10;
+    EXPECT_GT(below, 100) << "a second stretch of rows, each with its shots";
+
+    run::MainBall::instance->transform().SetPosition({0, -300, 0});
+    for (int i = 0; i < 120; ++i) session.Frame(false);
+    const Camera& camera = *session.world().FindObjectOfType<Camera>();
+    EXPECT_LT(camera.transform().position().y, -250) << "the camera keeps following below the first stretch";
+    for (const run::Paralax* layer : session.world().FindObjectsOfType<run::Paralax>())
+        EXPECT_TRUE(InView(*layer, camera)) << layer->gameObject().name;
+}
+
+}  // namespace
