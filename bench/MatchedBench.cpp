@@ -10,7 +10,7 @@ void MatchedFrame(benchmark::State& state) {
     bench::MatchedWorkload run(static_cast<int>(state.range(0)));
     run.RunUntilAllFired();
     for (auto _ : state) run.RunFrame();
-    state.counters["us_per_hazard"] =
+    state.counters["per_hazard"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <stop_token>
 #include <thread>
 
 #include "platform/data/AssetFolder.h"
@@ -66,28 +65,28 @@ std::shared_ptr<Slot> SlotFor(const std::string& name) {
 
 /// Synthesises queued clips one after another on a thread of its own, so a scene's sounds are ready
 /// while it is shown instead of holding up its first frame. A clip asked for before its turn is simply
-/// made by whoever asks first; the other waits for it.
+/// made by whoever asks first; the other waits for it. The thread is never joined: quitting must not wait
+/// for a long track to be finished only to be thrown away.
 class AheadRenderer {
   public:
-    ~AheadRenderer() {
-        thread_.request_stop();
-        wake_.notify_all();
-    }
     void Queue(ClipData clip) {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(clip));
-        if (!thread_.joinable()) thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+        if (!started_) {
+            started_ = true;
+            std::thread([this] { Run(); }).detach();
+        }
         wake_.notify_one();
     }
     std::atomic<bool> on = false;
 
   private:
-    void Run(std::stop_token stop) {
+    void Run() {
         while (true) {
             ClipData clip;
             {
                 std::unique_lock lock(mutex_);
-                if (!wake_.wait(lock, stop, [this] { return !queue_.empty(); })) return;
+                wake_.wait(lock, [this] { return !queue_.empty(); });
                 clip = std::move(queue_.front());
                 queue_.pop_front();
             }
@@ -100,13 +99,13 @@ class AheadRenderer {
     }
 
     std::mutex mutex_;
-    std::condition_variable_any wake_;
+    std::condition_variable wake_;
     std::deque<ClipData> queue_;
-    std::jthread thread_;  // last: stopped and joined before the queue goes
+    bool started_ = false;
 };
 
 AheadRenderer& Ahead() {
-    static AheadRenderer ahead;
+    static AheadRenderer& ahead = *new AheadRenderer;  // outlives every static its thread could touch
     return ahead;
 }
 
