@@ -66,6 +66,21 @@ bool ChooseLevels(const std::string& list, playtest::ReportPlan& plan) {
     return plan.endless || !plan.playCounts.empty();
 }
 
+/// The table to stdout and where the options say, the chart; the exit code for the targets.
+int Publish(const playtest::Report& report, const Options& o) {
+    report.WriteMarkdown(std::cout);
+    if (!o.table.empty()) {
+        std::ofstream file(o.table);
+        report.WriteMarkdown(file);
+        if (!file) {
+            std::cerr << "mumbo_report: cannot write " << o.table << "\n";
+            return 1;
+        }
+    }
+    if (!o.chart.empty() && !playtest::DrawChart(report, o.chart)) return 1;
+    return report.TargetsMet() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,8 +95,10 @@ int main(int argc, char** argv) {
         } else if (a == "--short") {
             o.brief = true;
         } else if (a == "--seeds" && hasValue) {
-            o.seeds = std::atoi(args[++i].c_str());
-            if (o.seeds < 1 || o.seeds > 100) return Usage("--seeds expects a number from 1 to 100");
+            const std::string& n = args[++i];
+            const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), o.seeds);
+            if (ec != std::errc() || end != n.data() + n.size() || o.seeds < 1 || o.seeds > 100)
+                return Usage("--seeds expects a number from 1 to 100");
         } else if (a == "--levels" && hasValue) {
             o.levels = args[++i];
         } else if (a == "--chart" && hasValue) {
@@ -94,22 +111,15 @@ int main(int argc, char** argv) {
             return Usage("unknown option or missing value: " + a);
         }
     }
+    playtest::ReportPlan plan = o.brief ? playtest::ReportPlan::Short() : playtest::ReportPlan::Full(o.seeds);
+    if (o.levels && !ChooseLevels(*o.levels, plan))
+        return Usage("--levels expects play counts and \"endless\"");
+    plan.seeds = o.brief ? 1 : o.seeds;
     try {
         const std::string folder = o.dataDir.empty() ? FreshFolder() : o.dataDir;
-        playtest::ReportPlan plan =
-            o.brief ? playtest::ReportPlan::Short() : playtest::ReportPlan::Full(o.seeds);
-        if (o.levels && !ChooseLevels(*o.levels, plan))
-            return Usage("--levels expects play counts and \"endless\"");
-        plan.seeds = o.brief ? 1 : o.seeds;
         const playtest::Report report = playtest::Report::Run(plan, folder, &std::cerr);
-        report.WriteMarkdown(std::cout);
-        if (!o.table.empty()) {
-            std::ofstream file(o.table);
-            report.WriteMarkdown(file);
-            if (!file) return Usage("cannot write " + o.table);
-        }
-        if (!o.chart.empty() && !playtest::DrawChart(report, o.chart)) return 1;
-        return report.TargetsMet() ? 0 : 1;
+        if (o.dataDir.empty()) std::filesystem::remove_all(folder);
+        return Publish(report, o);
     } catch (const std::exception& e) {
         std::cerr << "mumbo_report: " << e.what() << "\n";
         return 1;
