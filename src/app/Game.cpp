@@ -56,19 +56,22 @@ const platform::SceneEntry& Game::ChosenScene() {
 // The first scene is there before the first frame, so its objects start on frame 1 like any loaded scene's.
 void Game::BuildFirstScene(const platform::SceneEntry& entry) {
     auto prepared = world_.scenes().source(entry);
-    while (prepared->Step() < 1.0f) {
-    }
+    prepared->Finish();
     world_.scenes().active = entry;
     prepared->Build(world_);
 }
 
-long long Game::Run(Frontend& frontend, std::optional<long long> frames) {
+long long Game::Run(Frontend& frontend, std::optional<long long> frames,
+                    const platform::World::Drawing& lastPicture) {
     long long ran = 0;
     for (; !frames || ran < *frames; ++ran) {
         double delta = 0;
         if (!frontend.BeginFrame(world_, delta)) break;
-        world_.RunFrame(delta);
-        frontend.EndFrame(world_);
+        const bool last = frames && ran + 1 == *frames;
+        world_.RunFrame(delta, [&](platform::World& world) {
+            frontend.Draw(world);
+            if (last && lastPicture) lastPicture(world);
+        });
         platform::Prefs::WriteBehind();
         if (frontend.suspendRequested) {
             platform::Prefs::Flush();

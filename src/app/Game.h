@@ -34,7 +34,9 @@ class Game {
     /// holds), platform::AssetError for a malformed scene.
     void Start();
     /// Runs frames until `frames` have run (none: until the frontend quits); returns how many ran.
-    long long Run(Frontend& frontend, std::optional<long long> frames);
+    /// `lastPicture` is called in the drawing step of the last of the `frames`, after the frontend drew.
+    long long Run(Frontend& frontend, std::optional<long long> frames,
+                  const platform::World::Drawing& lastPicture = {});
     /// Lets every object go, writes a save that failed before once more, flushes the preference store
     /// and lets the data folder go. Returns whether everything reached the disk.
     bool Shutdown();

@@ -15,7 +15,7 @@ class HeadlessFrontend : public Frontend {
     static void CatchStopSignals();
 
     bool BeginFrame(platform::World& world, double& unscaledDelta) override;
-    void EndFrame(platform::World&) override {}
+    void Draw(platform::World&) override {}
 
   private:
     double dt_;

@@ -83,8 +83,7 @@ InputScript InputScript::Load(const std::string& path) {
 
 namespace app {
 namespace {
-// Stamps are compared with sums of frame times: 30 frames of 1/60 s must reach 0.5 s.
-constexpr double kStampSlack = 1e-7;
+constexpr double kStampSlack = platform::Time::kTolerance;  // stamps meet sums of frame times
 }  // namespace
 
 void InputFeeder::BeforeFrame(platform::World& world, double unscaledDelta) {

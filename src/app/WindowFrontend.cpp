@@ -80,7 +80,7 @@ bool WindowFrontend::BeginFrame(platform::World& world, double& unscaledDelta) {
     return !quit;
 }
 
-void WindowFrontend::EndFrame(platform::World& world) {
+void WindowFrontend::Draw(platform::World& world) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     platform::RenderContext context = platform::RenderContext::For(renderer_, w, h, sprites_.get());

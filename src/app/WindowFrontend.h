@@ -29,7 +29,7 @@ class WindowFrontend : public Frontend {
     WindowFrontend& operator=(const WindowFrontend&) = delete;
 
     bool BeginFrame(platform::World& world, double& unscaledDelta) override;
-    void EndFrame(platform::World& world) override;
+    void Draw(platform::World& world) override;
 
     void ToggleFullscreen();
     /// A window point (as events report them) in reference pixels of the canvas.

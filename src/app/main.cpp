@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,26 +39,48 @@ class ScriptedFrontend : public app::Frontend {
         inner_.suspendRequested = false;
         return go;
     }
-    void EndFrame(platform::World& world) override { inner_.EndFrame(world); }
+    void Draw(platform::World& world) override { inner_.Draw(world); }
 
   private:
     app::Frontend& inner_;
     app::InputFeeder feeder_;
 };
 
+/// The --screenshot picture, taken in the drawing step of the last frame so that it shows what that frame
+/// showed, before the end-of-frame destruction and a scene switch. A run the player ends has no known last
+/// frame: then it is taken after the run.
+class Screenshot {
+  public:
+    explicit Screenshot(const app::Options& o) : o_(o) {}
+    platform::World::Drawing InLastFrame() {
+        if (!o_.screenshot) return {};
+        return [this](platform::World& world) { taken_ = Take(world); };
+    }
+    bool Finish(platform::World& world) {
+        if (!o_.screenshot) return true;
+        return taken_ ? *taken_ : Take(world);
+    }
+
+  private:
+    bool Take(platform::World& world) const {
+        return platform::Renderer::Screenshot(world, *o_.screenshot, o_.screenshotWidth, o_.screenshotHeight);
+    }
+    const app::Options& o_;
+    std::optional<bool> taken_;
+};
+
 // What happens after the last frame: the dump, the screenshot, the flush.
-int Finish(app::Game& game, const app::Options& o) {
+int Finish(app::Game& game, const app::Options& o, Screenshot& shot) {
     if (o.dumpState) platform::WriteStateDump(game.world(), *o.dumpState);
-    if (o.screenshot &&
-        !platform::Renderer::Screenshot(game.world(), *o.screenshot, o.screenshotWidth, o.screenshotHeight))
-        return app::kExitFailed;
+    if (!shot.Finish(game.world())) return app::kExitFailed;
     return game.Shutdown() ? app::kExitOk : app::kExitIo;
 }
 
 int RunHeadless(app::Game& game, const app::Options& o, app::InputScript script) {
     app::HeadlessFrontend frontend(o.dt, std::move(script));
-    game.Run(frontend, o.frames.value_or(kHeadlessFrames));
-    return Finish(game, o);
+    Screenshot shot(o);
+    game.Run(frontend, o.frames.value_or(kHeadlessFrames), shot.InLastFrame());
+    return Finish(game, o, shot);
 }
 
 int RunWindowed(app::Game& game, const app::Options& o, app::InputScript script) {
@@ -68,8 +91,9 @@ int RunWindowed(app::Game& game, const app::Options& o, app::InputScript script)
         return Complain(std::string("cannot open a window: ") + e.what(), app::kExitFailed);
     }
     ScriptedFrontend frontend(*window, std::move(script));
-    game.Run(frontend, o.frames);
-    return Finish(game, o);
+    Screenshot shot(o);
+    game.Run(frontend, o.frames, shot.InLastFrame());
+    return Finish(game, o, shot);
 }
 
 // The designer's view of a layout: built by the generator, drawn whole, never played. The game scene writes

@@ -30,14 +30,13 @@ class AudioOutput {
     virtual void Release(const AudioVoice&) {}
 };
 
-MUMBO_SYSTEM(AudioSystem, 40);
+MUMBO_SYSTEM(AudioSystem);
 
 namespace {
 
 constexpr int kDeviceRate = AudioClip::kSampleRate;
 constexpr int kDeviceChannels = 2;
 constexpr int kDeviceBufferFrames = 1024;
-constexpr double kTimeEpsilon = 1e-7;  // sums of frame times: 30 frames of 1/60 s reach 0.5 s
 
 // The mixer library has one device a process; a second windowed world plays silently.
 bool gDeviceInUse = false;
@@ -232,7 +231,7 @@ const AudioVoice* AudioSystem::OwnVoice(const AudioSource& source) const {
     return nullptr;
 }
 
-void AudioSystem::OnPhysics(World& world) {
+void AudioSystem::Run(World& world) {
     const double seconds = world.time().unscaledDeltaTime;
     const long long frame = world.frameCount();
     std::vector<AudioVoice> kept;
@@ -269,11 +268,12 @@ bool AudioSystem::Advance(AudioVoice& voice, double seconds) const {
     const double length = voice.clip.length();
     if (voice.loop) {
         // Frame times add up with rounding; a position a hair short of the seam is already round again.
-        if (length > 0 && voice.position + kTimeEpsilon >= length)
-            voice.position = std::max(0.0, std::fmod(voice.position + kTimeEpsilon, length) - kTimeEpsilon);
+        if (length > 0 && voice.position + Time::kTolerance >= length)
+            voice.position =
+                std::max(0.0, std::fmod(voice.position + Time::kTolerance, length) - Time::kTolerance);
         return true;
     }
-    return voice.position + kTimeEpsilon < length;
+    return voice.position + Time::kTolerance < length;
 }
 
 // A voice whose source went away, or whose own clip was swapped for another, must not play on.

@@ -69,7 +69,8 @@ class AudioSystem : public WorldSystem {
     /// Moves every voice on by the frame's unscaled time, ends the finished ones and applies volumes and
     /// mixer levels. Runs at the start of the frame, so what Update sees is this frame's state; voices
     /// started during the frame begin moving on the next one.
-    void OnPhysics(World& world) override;
+    Phase phase() const override { return Phase::Audio; }
+    void Run(World& world) override;
     /// Lets the object's non-looping voices play out without it; looping ones stop with their source.
     void OnObjectDestroyed(SceneObject& object) override;
 

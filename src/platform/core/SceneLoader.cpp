@@ -75,8 +75,7 @@ class SceneFilePreparation : public PreparedScene {
     }
 
     void Build(World& world) override {
-        while (Step() < 1.0f) {
-        }
+        Finish();
         BuildBlueprint(world, *blueprint_);
     }
 

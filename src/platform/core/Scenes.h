@@ -23,6 +23,11 @@ class PreparedScene {
     /// Does the next slice of work and returns the progress so far, 1 when ready to build.
     virtual float Step() = 0;
     virtual void Build(World& world) = 0;
+    /// Does what is left of the work at once: a load that does not go on in the background.
+    void Finish() {
+        while (Step() < 1.0f) {
+        }
+    }
     const SceneEntry& entry() const { return entry_; }
     void SetEntry(SceneEntry e) { entry_ = std::move(e); }
 

@@ -7,7 +7,6 @@ namespace platform {
 namespace {
 struct Entry {
     std::string name;
-    int order;
     Systems::Factory make;
 };
 std::vector<Entry>& entries() {
@@ -16,16 +15,23 @@ std::vector<Entry>& entries() {
 }
 }  // namespace
 
-bool Systems::Register(const std::string& name, int order, Factory make) {
-    entries().push_back({name, order, std::move(make)});
+bool Systems::Register(const std::string& name, Factory make) {
+    entries().push_back({name, std::move(make)});
     return true;
 }
 
 void Systems::InstallAll(World& world, const SystemOptions& options) {
-    auto list = entries();
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Entry& a, const Entry& b) { return a.order < b.order; });
-    for (const Entry& e : list) world.AddSystem(e.make(options));
+    struct Made {
+        const std::string* name;
+        std::shared_ptr<WorldSystem> system;
+    };
+    std::vector<Made> made;
+    for (const Entry& e : entries()) made.push_back({&e.name, e.make(options)});
+    std::sort(made.begin(), made.end(), [](const Made& a, const Made& b) {
+        const Phase pa = a.system->phase(), pb = b.system->phase();
+        return pa != pb ? pa < pb : *a.name < *b.name;
+    });
+    for (Made& m : made) world.AddSystem(std::move(m.system));
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
-// Facilities (physics, tweens, audio, drawing, interface) register a factory once; the runners and the
-// tests install them all into a world without knowing each one:
-//     MUMBO_SYSTEM(PhysicsSystem, 10);
+// Facilities (physics, tweens, audio, effects, interface, services) register a factory once; the runners
+// and the tests install them all into a world without knowing each one:
+//     MUMBO_SYSTEM(PhysicsSystem);
+// Each names its own phase (WorldSystem::phase); Phase.h orders the phases.
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,16 +18,16 @@ struct SystemOptions {
 class Systems {
   public:
     using Factory = std::function<std::shared_ptr<WorldSystem>(const SystemOptions&)>;
-    /// Lower order runs first within a phase.
-    static bool Register(const std::string& name, int order, Factory make);
-    /// Adds one of every registered facility to the world, in order.
+    static bool Register(const std::string& name, Factory make);
+    /// Adds one of every registered facility to the world, by phase (and by name within a phase, so the
+    /// order never hangs on the order of static initialisers).
     static void InstallAll(World& world, const SystemOptions& options);
 };
 
 }  // namespace platform
 
-#define MUMBO_SYSTEM(Type, Order)                                                                          \
-    [[maybe_unused]] static const bool mumbo_system_##Type = ::platform::Systems::Register(                \
-        #Type, Order, [](const ::platform::SystemOptions& o) -> std::shared_ptr<::platform::WorldSystem> { \
-            return std::make_shared<Type>(o);                                                              \
+#define MUMBO_SYSTEM(Type)                                                                          \
+    [[maybe_unused]] static const bool mumbo_system_##Type = ::platform::Systems::Register(         \
+        #Type, [](const ::platform::SystemOptions& o) -> std::shared_ptr<::platform::WorldSystem> { \
+            return std::make_shared<Type>(o);                                                       \
         })

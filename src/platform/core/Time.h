@@ -25,6 +25,9 @@ struct Time {
     /// The longest frame the loop accepts, so that a stall does not throw the ball across the shaft.
     static constexpr double kMaxDelta = 1.0 / 3.0;
     static constexpr double kFixedStep = 1.0 / 60.0;
+    /// Times are sums of frame deltas and carry their rounding: with this slack 30 frames of 1/60 s reach
+    /// 0.5 s. Every comparison of a time against a due time allows it.
+    static constexpr double kTolerance = 1e-7;
 };
 
 }  // namespace platform

@@ -6,8 +6,6 @@
 namespace platform {
 namespace {
 World* gCurrent = nullptr;
-// Time stamps are sums of frame deltas; allow for rounding so 30 frames of 1/60 s reach 0.5 s.
-constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
 struct World::PendingCall {
@@ -50,7 +48,7 @@ bool World::HasCurrent() {
 
 // ---- The frame ----------------------------------------------------------------------------------
 
-void World::RunFrame(double unscaledDelta) {
+void World::RunFrame(double unscaledDelta, const Drawing& draw) {
     // Put the outer world back however the frame ends, also when a moment throws.
     struct CurrentScope {
         World* outer;
@@ -58,21 +56,34 @@ void World::RunFrame(double unscaledDelta) {
     } scope{gCurrent};
     gCurrent = this;
     input_.BeginFrame();
+    AdvanceTime(unscaledDelta);
+    RunStarts();
+    RunSystems(Phase::InterfaceClicks);
+    RunSystems(Phase::Physics);
+    RunSystems(Phase::Audio);
+    RunUpdates();
+    RunRoutines();
+    RunDelayedCalls();
+    RunSystems(Phase::Tweens);
+    RunSystems(Phase::Services);
+    RunSystems(Phase::Effects);
+    if (draw) draw(*this);
+    EndOfFrame();
+    input_.EndFrame();
+}
+
+void World::AdvanceTime(double unscaledDelta) {
     time_.frameCount++;
     time_.unscaledDeltaTime = std::clamp(unscaledDelta, 0.0, Time::kMaxDelta);
     time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
     time_.time += time_.deltaTime;
     time_.unscaledTime += time_.unscaledDeltaTime;
+}
 
-    RunStarts();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysics(*this);
-    RunUpdates();
-    RunRoutines();
-    RunDelayedCalls();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnTweens(*this);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnDraw(*this);
-    EndOfFrame();
-    input_.EndFrame();
+void World::RunSystems(Phase phase) {
+    // By index: a system may install another (the tween system does, on first use).
+    for (size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i]->phase() == phase) systems_[i]->Run(*this);
 }
 
 void World::RunStarts() {
@@ -115,8 +126,8 @@ void World::RunRoutines() {
     };
     resumeWhere([](const detail::RoutineTask& t) { return t.wait == Wait::NextFrame; });
     resumeWhere([this](const detail::RoutineTask& t) {
-        return (t.wait == Wait::Scaled && time_.time + kTimeEpsilon >= t.wakeAt) ||
-               (t.wait == Wait::Realtime && time_.unscaledTime + kTimeEpsilon >= t.wakeAt);
+        return (t.wait == Wait::Scaled && time_.time + Time::kTolerance >= t.wakeAt) ||
+               (t.wait == Wait::Realtime && time_.unscaledTime + Time::kTolerance >= t.wakeAt);
     });
     std::erase_if(routines_, [](const std::unique_ptr<RunningRoutine>& r) {
         return r->task->cancelled || r->task->wait == Wait::Done || !r->owner;
@@ -126,7 +137,7 @@ void World::RunRoutines() {
 void World::RunDelayedCalls() {
     std::vector<PendingCall*> due;
     for (auto& c : calls_)
-        if (!c->finished && c->madeFrame < time_.frameCount && time_.time + kTimeEpsilon >= c->due)
+        if (!c->finished && c->madeFrame < time_.frameCount && time_.time + Time::kTolerance >= c->due)
             due.push_back(c.get());
     std::stable_sort(due.begin(), due.end(), [](const PendingCall* a, const PendingCall* b) {
         return a->due != b->due ? a->due < b->due : a->serial < b->serial;
@@ -152,8 +163,7 @@ void World::EndOfFrame() {
         scenes_.pendingLoad.reset();
         if (!scenes_.source) throw std::logic_error("no scene source installed");
         auto prepared = scenes_.source(entry);
-        while (prepared->Step() < 1.0f) {
-        }
+        prepared->Finish();
         SwitchScene(*prepared);
     } else if (scenes_.background) {
         auto& bg = *scenes_.background;
@@ -361,6 +371,8 @@ SceneObject* World::FindByPath(const std::string& path) const {
 }
 
 void World::AddSystem(std::shared_ptr<WorldSystem> system) {
+    if (!IsSystemPhase(system->phase()))
+        throw std::logic_error("a system cannot run in a step of the world's own");
     systems_.push_back(std::move(system));
 }
 

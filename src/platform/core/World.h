@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Input.h"
+#include "platform/core/Phase.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Scenes.h"
@@ -15,16 +16,14 @@
 
 namespace platform {
 
-/// A facility that takes part in the frame at fixed phases (physics, tweens, drawing, interface).
+/// A facility that takes part in the frame: once a frame, in the one phase it names (see Phase.h).
 class WorldSystem {
   public:
     virtual ~WorldSystem() = default;
-    /// Step 4: physics on scaled time.
-    virtual void OnPhysics(World&) {}
-    /// Step 8: tweens, then their callbacks.
-    virtual void OnTweens(World&) {}
-    /// Step 9: drawing.
-    virtual void OnDraw(World&) {}
+    /// The phase it runs in: interface clicks, physics, audio, tweens, services or effects.
+    virtual Phase phase() const = 0;
+    /// Its work for this frame.
+    virtual void Run(World&) = 0;
     /// An object is about to go (either kind of destruction, or a scene unload).
     virtual void OnObjectDestroyed(SceneObject&) {}
     /// The old scene has been unloaded and before the new one is built.
@@ -42,9 +41,11 @@ class World {
     static World& Current();
     static bool HasCurrent();
 
-    /// Runs one frame: input (already fed), time, starts, physics, updates, routines, delayed calls,
-    /// tweens, drawing, end of frame. `unscaledDelta` is measured by the runner and capped at 1/3 s.
-    void RunFrame(double unscaledDelta);
+    /// Draws the frame (into the window, or a screenshot), after its tweens and before the end of frame.
+    using Drawing = std::function<void(World&)>;
+    /// Runs one frame in the order of Phase.h; `unscaledDelta` is measured by the runner (capped at 1/3 s
+    /// here) and the input already fed. Without `draw` the frame is stepped but not drawn.
+    void RunFrame(double unscaledDelta, const Drawing& draw = {});
 
     // Objects.
     SceneObject& CreateObject(const std::string& name, Transform* parent = nullptr);
@@ -100,6 +101,8 @@ class World {
     struct PendingCall;
     struct RunningRoutine;
 
+    void AdvanceTime(double unscaledDelta);
+    void RunSystems(Phase phase);
     void RegisterComponent(Component& c);
     void Activate(Component& c);
     void Deactivate(Component& c);

@@ -106,7 +106,7 @@ struct PhysicsSystem::Listener : b2ContactListener, b2ContactFilter {
     std::vector<Entry>& pending;
 };
 
-MUMBO_SYSTEM(PhysicsSystem, 10);
+MUMBO_SYSTEM(PhysicsSystem);
 
 PhysicsSystem::PhysicsSystem(const SystemOptions&)
     : world_(std::make_unique<b2World>(b2Vec2(0, kDefaultGravity))),
@@ -148,7 +148,7 @@ int PhysicsSystem::bodyCount() const {
 
 // ---- The frame ----------------------------------------------------------------------------------
 
-void PhysicsSystem::OnPhysics(World& world) {
+void PhysicsSystem::Run(World& world) {
     accumulator_ += world.time().deltaTime;
     for (int steps = 0; accumulator_ + kStepSlack >= Time::kFixedStep; ++steps) {
         if (steps == kMaxStepsPerFrame) {

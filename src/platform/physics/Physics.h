@@ -43,7 +43,8 @@ class PhysicsSystem : public WorldSystem {
     /// The world's physics, or nullptr when it runs without.
     static PhysicsSystem* Of(const World& world);
 
-    void OnPhysics(World& world) override;
+    Phase phase() const override { return Phase::Physics; }
+    void Run(World& world) override;
     void OnObjectDestroyed(SceneObject& object) override;
     void OnSceneUnloaded(World& world) override;
 

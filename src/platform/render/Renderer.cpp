@@ -9,13 +9,9 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Drawable.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteCache.h"
-#include "platform/render/TrailRenderer.h"
 
 namespace platform {
-
-MUMBO_SYSTEM(Renderer, 900);
 
 namespace {
 
@@ -56,11 +52,6 @@ SDL_Rect ClipOf(const RenderContext& context) {
 }
 
 }  // namespace
-
-void Renderer::OnDraw(World& world) {
-    TrailRenderer::AdvanceAll(world);
-    ParticleSystem::AdvanceAll(world);
-}
 
 void Renderer::CollectDrawables(World& world) {
     items_.clear();

@@ -1,13 +1,11 @@
 #pragma once
 // Draws a world: the main camera's background, every active sprite, trail and particle system in sorting
-// order, then the overlays (the interface canvas, the video stand-in) in their order.
-// As a facility it also advances trails and particles at the drawing step of every frame, headless too, so
-// a screenshot of the last frame shows what a window would have shown.
+// order, then the overlays (the interface canvas, the video stand-in) in their order. The runners draw in
+// the frame's drawing step (World::RunFrame's `draw`), before the end of the frame.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/core/Systems.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderContext.h"
 
@@ -15,15 +13,9 @@ namespace platform {
 
 class Drawable;
 
-class Renderer : public WorldSystem {
+class Renderer {
   public:
     using Overlay = std::function<void(World&, RenderContext&)>;
-
-    Renderer() = default;
-    explicit Renderer(const SystemOptions&) {}
-
-    /// Step 9 of the frame: trails record where they are, particles move on.
-    void OnDraw(World& world) override;
 
     /// Draws the world's current state into the context's target (does not present it).
     void Render(World& world, RenderContext& context);

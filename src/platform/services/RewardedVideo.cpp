@@ -16,8 +16,6 @@
 namespace platform {
 namespace {
 
-constexpr double kEpsilon = 1e-7;  // sums of 1/60 s steps must still reach whole seconds
-
 struct Pending {
     std::function<void(ShowResult)> callback;
     ShowResult result;
@@ -134,7 +132,7 @@ void DrawVideo(World&, RenderContext& ctx) {
     const float t = static_cast<float>(s.shown);
     Pattern(ctx, t);
     Caption(ctx, "Rewarded video", 44, 200, {1, 1, 1, 1});
-    const int left = static_cast<int>(std::ceil(RewardedVideo::kVideoSeconds - s.shown - kEpsilon));
+    const int left = static_cast<int>(std::ceil(RewardedVideo::kVideoSeconds - s.shown - Time::kTolerance));
     Caption(ctx, "Reward in " + std::to_string(std::max(0, left)) + " s", 28, 255, {1, 1, 1, 0.8f});
     const Rect bar{70, 860, 400, 18};
     Canvas::DrawQuad(ctx, Affine{}, bar, nullptr, {1, 1, 1, 0.25f});
@@ -160,20 +158,22 @@ class RewardedVideoSystem : public WorldSystem {
         s.pending.clear();
     }
 
-    void OnTweens(World& world) override {
+    Phase phase() const override { return Phase::Services; }
+    void Run(World& world) override {
         VideoState& s = video();
         const double dt = world.time().unscaledDeltaTime;
         if (s.initialized && !s.showing) s.sinceReady += dt;
         if (s.showing) {
             HandleCloseTap(world.input());
             s.shown += dt;
-            if (s.showing && s.shown + kEpsilon >= RewardedVideo::kVideoSeconds) End(ShowResult::Finished);
+            if (s.showing && s.shown + Time::kTolerance >= RewardedVideo::kVideoSeconds)
+                End(ShowResult::Finished);
         }
         Deliver();
     }
 };
 
-MUMBO_SYSTEM(RewardedVideoSystem, 90);
+MUMBO_SYSTEM(RewardedVideoSystem);
 
 }  // namespace
 
@@ -191,7 +191,8 @@ void RewardedVideo::Initialize(const std::string& gameId) {
 
 bool RewardedVideo::IsReady(const std::string& placement) {
     const VideoState& s = video();
-    return s.initialized && !placement.empty() && !s.showing && s.sinceReady + kEpsilon >= kReadyDelay;
+    return s.initialized && !placement.empty() && !s.showing &&
+           s.sinceReady + Time::kTolerance >= kReadyDelay;
 }
 
 void RewardedVideo::Show(const std::string& placement, std::function<void(ShowResult)> callback) {

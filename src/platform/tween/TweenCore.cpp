@@ -10,7 +10,7 @@ namespace platform::detail {
 LoopPosition TweenCore::Locate(double t) const {
     const long long last = Endless() ? 0 : loops - 1;
     if (duration <= 0) return {last, 1.0};
-    if (!Endless() && t + kTimeEpsilon >= Total()) return {last, 1.0};
+    if (!Endless() && t + Time::kTolerance >= Total()) return {last, 1.0};
     const double n = std::max(0.0, t) / duration;
     const double whole = std::floor(n);
     return {static_cast<long long>(whole), n - whole};
@@ -241,10 +241,10 @@ void SequenceCore::MoveHead(double to, TweenEvents& events) {
 
 void SequenceCore::Visit(Child& child, double to, bool forward, TweenEvents& events) {
     if (!child.core) {
-        if (forward && !child.done && child.at <= to + kTimeEpsilon) {
+        if (forward && !child.done && child.at <= to + Time::kTolerance) {
             child.done = true;
             events.push_back(child.call);  // a copy: the sequence may replay it
-        } else if (!forward && to + kTimeEpsilon < child.at) {
+        } else if (!forward && to + Time::kTolerance < child.at) {
             child.done = false;
         }
         return;
@@ -252,7 +252,7 @@ void SequenceCore::Visit(Child& child, double to, bool forward, TweenEvents& eve
     TweenCore& c = *child.core;
     if (c.generation != child.generation) return;  // killed on its own
     const double local = to - child.at - c.delay;
-    if (local + kTimeEpsilon < 0) {  // not reached: untouched, or undone once when the head goes back
+    if (local + Time::kTolerance < 0) {  // not reached: untouched, or undone once when the head goes back
         if (child.touched) c.Rewind(events);
         child.touched = false;
         child.done = false;
@@ -263,7 +263,7 @@ void SequenceCore::Visit(Child& child, double to, bool forward, TweenEvents& eve
         c.Begin();
     }
     child.touched = true;
-    if (local + kTimeEpsilon < c.Total()) {
+    if (local + Time::kTolerance < c.Total()) {
         c.Goto(std::max(0.0, local), events);
         child.done = false;
         return;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Time.h"
 #include "platform/services/Random.h"
 #include "platform/tween/Tween.h"
 
@@ -25,9 +26,6 @@ struct LoopPosition {
     long long loop = 0;
     double fraction = 0;
 };
-
-/// Sums of frame deltas carry rounding: 30 steps of 1/60 s must reach 0.5 s.
-inline constexpr double kTimeEpsilon = 1e-7;
 
 class TweenCore {
   public:

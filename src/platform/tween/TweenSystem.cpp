@@ -5,7 +5,7 @@
 
 namespace platform {
 
-MUMBO_SYSTEM(TweenSystem, 30);
+MUMBO_SYSTEM(TweenSystem);
 
 namespace detail {
 
@@ -91,7 +91,7 @@ void TweenPool::Step(UpdateType clock, double seconds, long long skipFrame, Twee
 void TweenPool::Advance(TweenCore& c, double seconds, TweenEvents& events) {
     if (c.paused) return;
     c.elapsed += seconds;
-    if (c.elapsed + kTimeEpsilon < c.delay) return;
+    if (c.elapsed + Time::kTolerance < c.delay) return;
     const std::uint32_t generation = c.generation;  // a getter or setter may kill it on the way
     if (!c.started) {
         c.started = true;
@@ -99,7 +99,7 @@ void TweenPool::Advance(TweenCore& c, double seconds, TweenEvents& events) {
         if (c.generation != generation) return;
     }
     const double t = c.elapsed - c.delay;
-    const bool finished = !c.Endless() && t + kTimeEpsilon >= c.Total();
+    const bool finished = !c.Endless() && t + Time::kTolerance >= c.Total();
     c.Goto(finished ? c.Total() : t, events);
     if (!finished || c.generation != generation) return;
     if (c.onComplete) events.push_back(std::move(c.onComplete));
@@ -219,7 +219,7 @@ TweenSystem& TweenSystem::Of(World& world) {
     return system;
 }
 
-void TweenSystem::OnTweens(World& world) {
+void TweenSystem::Run(World& world) {
     // Tweens made during this frame wait for the next one (see Tween.h).
     const long long frame = world.frameCount();
     pool_->Step(UpdateType::Normal, world.time().deltaTime, frame, events_);

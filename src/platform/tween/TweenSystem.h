@@ -19,7 +19,8 @@ class TweenSystem : public WorldSystem {
     /// The tween system of `world`, installed on first use if the world has none.
     static TweenSystem& Of(World& world);
 
-    void OnTweens(World& world) override;
+    Phase phase() const override { return Phase::Tweens; }
+    void Run(World& world) override;
     /// Tweens tied to no object end with the scene: their getters and setters may point into it.
     void OnSceneUnloaded(World& world) override;
 

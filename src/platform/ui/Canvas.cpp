@@ -152,9 +152,9 @@ class CanvasSystem : public WorldSystem {
   public:
     explicit CanvasSystem(const SystemOptions&) { AddOverlayOnce(); }
 
-    // The frame has no interface step of its own: clicks go out here, after the starts and before the
-    // physics and the updates, so what a click changes is seen by this frame's updates.
-    void OnPhysics(World& world) override {
+    // After the starts and before the physics and the updates, so this frame's updates see a click.
+    Phase phase() const override { return Phase::InterfaceClicks; }
+    void Run(World& world) override {
         if (!world.input().hitTest) Canvas::InstallHitTest(world);
         Dispatch(world);
     }
@@ -183,7 +183,7 @@ class CanvasSystem : public WorldSystem {
     Ref<Button> pressed_;
 };
 
-MUMBO_SYSTEM(CanvasSystem, 5);
+MUMBO_SYSTEM(CanvasSystem);
 
 }  // namespace
 

@@ -258,6 +258,46 @@ TEST_F(CoreTest, AtTimeScaleZeroScaledWaitsStandStillRealTimeOnesGoOnAndEveryFra
     EXPECT_EQ(w.calls, 1);
 }
 
+/// Waits half a real second from the moment it is asked to.
+class LateRealtimeWaiter : public Component {
+  public:
+    bool done = false;
+    void Begin() { StartRoutine(Wait()); }
+
+  private:
+    Routine Wait() {
+        co_await WaitForSecondsRealtime(0.5);
+        done = true;
+    }
+};
+
+// A real-time wait counts from the real time it starts at, however far scaled time has fallen behind.
+TEST_F(CoreTest, ARealTimeWaitStartedAfterTheClocksDriftedApartTakesItsFullTime) {
+    auto& w = world.CreateObject("w").AddComponent<LateRealtimeWaiter>();
+    Time::SetTimeScale(0);
+    Frames(60);  // scaled time 0, real time 1 s
+    w.Begin();
+    Frames(29);
+    EXPECT_FALSE(w.done);
+    Frames(1);
+    EXPECT_TRUE(w.done);
+}
+
+TEST_F(CoreTest, AFrameCountsAtMostAThirdOfASecond) {
+    struct Case {
+        double measured, counted;
+    };
+    Time::SetTimeScale(0.5f);
+    for (const Case c :
+         {Case{kFrame, kFrame}, Case{1.0 / 3.0, 1.0 / 3.0}, Case{2.0, 1.0 / 3.0}, Case{-1, 0}}) {
+        const double before = world.time().unscaledTime;
+        world.RunFrame(c.measured);
+        EXPECT_DOUBLE_EQ(world.time().unscaledDeltaTime, c.counted) << c.measured;
+        EXPECT_DOUBLE_EQ(world.time().deltaTime, c.counted * 0.5) << c.measured;
+        EXPECT_DOUBLE_EQ(world.time().unscaledTime - before, c.counted) << c.measured;
+    }
+}
+
 TEST_F(CoreTest, RoutinesDieWithTheirComponentAndStopWhenTheObjectIsDeactivated) {
     auto& a = world.CreateObject("a").AddComponent<Waiter>();
     auto& b = world.CreateObject("b").AddComponent<Waiter>();

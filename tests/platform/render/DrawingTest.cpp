@@ -15,6 +15,7 @@
 #include "app/WindowFrontend.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/EffectsSystem.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/Renderer.h"
@@ -150,6 +151,33 @@ INSTANTIATE_TEST_SUITE_P(Targets, ScreenshotSizes,
                          ::testing::Values(TargetCase{540, 960}, TargetCase{1080, 1920}, TargetCase{900, 960},
                                            TargetCase{540, 1200}));
 
+/// Asks for its object to go at the end of one chosen frame.
+class GoesAtTheEndOfFrame : public Component {
+  public:
+    long long frame = 0;
+    void Update() override {
+        if (gameObject().world().frameCount() == frame) Destroy(gameObject());
+    }
+};
+
+// The frame is drawn before its end: what goes at the end of frame N is still in frame N's picture.
+TEST_F(DrawingTest, AnObjectDestroyedAtTheEndOfAFrameIsInThatFramesPictureOnly) {
+    Camera& camera = AddCamera();
+    AddSquare("Ball", {0, 0, 0}, kRed).gameObject().AddComponent<GoesAtTheEndOfFrame>().frame = 2;
+    const Vector2 ball = Letterbox::Fit(540, 960).ToTarget(camera.WorldToScreen({0, 0, 0}));
+    std::vector<std::string> shots;
+    for (int frame = 1; frame <= 3; ++frame)
+        world.RunFrame(1.0 / 60, [&](World& drawn) {
+            shots.push_back(folder / ("frame" + std::to_string(frame) + ".png"));
+            EXPECT_TRUE(Renderer::Screenshot(drawn, shots.back()));
+        });
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_TRUE(Near(Picture(shots[0]).At(ball), Expected(kRed)));
+    EXPECT_TRUE(Near(Picture(shots[1]).At(ball), Expected(kRed))) << "gone only once frame 2 has been drawn";
+    EXPECT_TRUE(Near(Picture(shots[2]).At(ball), Expected(kSky)));
+    EXPECT_EQ(world.FindByPath("Ball"), nullptr);
+}
+
 TEST_F(DrawingTest, BarsBesideTheCanvasAreNotTheBackground) {
     AddCamera();
     const Picture shot(Shot(900, 960));  // canvas 540 wide in the middle, bars of 180 each side
@@ -248,7 +276,7 @@ TEST_F(DrawingTest, ScreenshotIntoAMissingFolderFailsCleanly) {
 // ---- Trails and particles -------------------------------------------------------------------------------
 
 TEST_F(DrawingTest, TrailFollowsTheObjectAndFadesOut) {
-    world.AddSystem(std::make_shared<Renderer>());
+    world.AddSystem(std::make_shared<EffectsSystem>());
     Camera& camera = AddCamera();
     SceneObject& ball = world.CreateObject("Ball");
     TrailRenderer& trail = ball.AddComponent<TrailRenderer>();
@@ -278,7 +306,7 @@ struct TrailWidthCase {
 class TrailWidth : public DrawingTest, public ::testing::WithParamInterface<TrailWidthCase> {};
 
 TEST_P(TrailWidth, IsInWorldUnitsUnlessItFollowsTheScale) {
-    world.AddSystem(std::make_shared<Renderer>());
+    world.AddSystem(std::make_shared<EffectsSystem>());
     Camera& camera = AddCamera();
     SceneObject& ball = world.CreateObject("Ball");
     ball.transform.localScale = Vector3::Uniform(3);
@@ -300,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrailWidth,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrawingTest, TrailSkipsPointsCloserThanItsSpacingAndClears) {
-    world.AddSystem(std::make_shared<Renderer>());
+    world.AddSystem(std::make_shared<EffectsSystem>());
     SceneObject& ball = world.CreateObject("Ball");
     TrailRenderer& trail = ball.AddComponent<TrailRenderer>();
     trail.minVertexDistance = 0.5f;
@@ -314,7 +342,7 @@ TEST_F(DrawingTest, TrailSkipsPointsCloserThanItsSpacingAndClears) {
 }
 
 TEST_F(DrawingTest, ParticleBurstLivesOutItsLifetimeAfterStop) {
-    world.AddSystem(std::make_shared<Renderer>());
+    world.AddSystem(std::make_shared<EffectsSystem>());
     ParticleSystem& puff = world.CreateObject("Puff").AddComponent<ParticleSystem>();
     puff.burstCount = 12;
     puff.startLifetime = {0.5f, 0.5f};
@@ -378,7 +406,7 @@ struct ClockCase {
 class ParticleClock : public DrawingTest, public ::testing::WithParamInterface<ClockCase> {};
 
 TEST_P(ParticleClock, FrozenGameFreezesParticlesUnlessTheyRunOnUnscaledTime) {
-    world.AddSystem(std::make_shared<Renderer>());
+    world.AddSystem(std::make_shared<EffectsSystem>());
     ParticleSystem& p = world.CreateObject("Confetti").AddComponent<ParticleSystem>();
     p.burstCount = 4;
     p.startLifetime = {0.1f, 0.1f};
@@ -394,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(Clocks, ParticleClock,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrawingTest, ParticlesShowWhereTheyWereEmitted) {
-    world.AddSystem(std::make_shared<Renderer>());
+    world.AddSystem(std::make_shared<EffectsSystem>());
     Camera& camera = AddCamera();
     SceneObject& emitter = world.CreateObject("Emitter");
     emitter.transform.localPosition = {-2, 3, 0};
@@ -733,7 +761,7 @@ TEST_F(WindowInput, DrawsAFrameIntoTheWindow) {
     o.AddComponent<Camera>();
     double dt = 0;
     window->BeginFrame(world, dt);
-    window->EndFrame(world);
+    window->Draw(world);
     EXPECT_GE(dt, 0);
 }
 

@@ -27,6 +27,13 @@ class TweenTest : public ::testing::Test {
     Transform& t = ball.transform;
 };
 
+TEST_F(TweenTest, ATweenThatSetsNoEaseEasesOutQuad) {
+    tween::MoveX(t, 10, 1);
+    Frames(30);  // half way in time: 1 - (1 - 0.5)^2 = three quarters of the way
+    EXPECT_NEAR(t.position().x, 7.5f, 0.01f);
+    EXPECT_NEAR(t.position().x, EaseValue(Ease::OutQuad, 0.5f) * 10, 0.01f);
+}
+
 TEST_F(TweenTest, FiniteLoopsEndWhereTheirKindSaysAndCompleteOnce) {
     struct Case {
         int loops;
