@@ -7,24 +7,11 @@ namespace ui {
 
 MUMBO_COMPONENT(MusicSettings);
 
-void MusicSettings::Awake() {
-    Apply();
-}
+namespace {
+const SoundSwitch::Kind kMusic{"Music ON", "Music OFF", "VolumeBG", &progress::Storage::IsMusic,
+                               &progress::Storage::SetIsMusic};
+}  // namespace
 
-void MusicSettings::Flip() {
-    progress::Storage::SetIsMusic(!progress::Storage::IsMusic());
-    Apply();
-}
-
-// Label first when switching on, mixer first when switching off.
-void MusicSettings::Apply() {
-    if (progress::Storage::IsMusic()) {
-        txt->text = "Music ON";
-        Mixer.SetFloat("VolumeBG", 0);
-    } else {
-        Mixer.SetFloat("VolumeBG", platform::AudioMixer::kSilentDecibels);
-        txt->text = "Music OFF";
-    }
-}
+MusicSettings::MusicSettings() : SoundSwitch(kMusic) {}
 
 }  // namespace ui

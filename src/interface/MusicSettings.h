@@ -1,33 +1,17 @@
 #pragma once
-// The music switch: shows "Music ON" / "Music OFF" and turns the mixer's "VolumeBG" fully up or down.
-// The stored switch reaches the mixer only when this is created or flipped.
-#include "platform/audio/AudioMixer.h"
-#include "platform/core/Component.h"
-#include "platform/ui/Text.h"
+// The music switch: "Music ON" / "Music OFF" and the mixer's "VolumeBG".
+#include "interface/SoundSwitch.h"
 
 namespace ui {
 
-class MusicSettings : public platform::Component {
+class MusicSettings : public SoundSwitch {
   public:
-    platform::Ref<platform::Text> txt;
-    platform::AudioMixer Mixer;
+    MusicSettings();
 
-    void Awake() override;
-    /// Turns the stored music switch over and shows and applies the new state.
-    void Flip();
-
-    template <class V>
-    void Fields(V& v) {
-        v("txt", txt);
-        v("Mixer", Mixer);
-    }
     template <class V>
     static void Methods(V& v) {
         v("Flip", &MusicSettings::Flip);
     }
-
-  private:
-    void Apply();
 };
 
 }  // namespace ui

@@ -7,23 +7,11 @@ namespace ui {
 
 MUMBO_COMPONENT(SFXSettings);
 
-void SFXSettings::Awake() {
-    Apply();
-}
+namespace {
+const SoundSwitch::Kind kSFX{"SFX ON", "SFX OFF", "VolumeSFX", &progress::Storage::IsSfx,
+                             &progress::Storage::SetIsSfx};
+}  // namespace
 
-void SFXSettings::Flip() {
-    progress::Storage::SetIsSfx(!progress::Storage::IsSfx());
-    Apply();
-}
-
-void SFXSettings::Apply() {
-    if (progress::Storage::IsSfx()) {
-        txt->text = "SFX ON";
-        Mixer.SetFloat("VolumeSFX", 0);
-    } else {
-        txt->text = "SFX OFF";
-        Mixer.SetFloat("VolumeSFX", platform::AudioMixer::kSilentDecibels);
-    }
-}
+SFXSettings::SFXSettings() : SoundSwitch(kSFX) {}
 
 }  // namespace ui

@@ -49,26 +49,32 @@ void FieldCodec<Vector3>::Read(const nlohmann::json& j, Vector3& v, JsonFieldRea
     v = {Number(j[0], r), Number(j[1], r), j.size() == 3 ? Number(j[2], r) : 0.0f};
 }
 
-void FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, JsonFieldReader& r) {
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') r.Fail("expected \"#rrggbb\" or \"#rrggbbaa\"");
-        float parts[4] = {1, 1, 1, 1};
+std::optional<Color> ParseColor(const nlohmann::json& v) {
+    float parts[4] = {1, 1, 1, 1};
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
         for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
             const int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
-            if (hi < 0 || lo < 0) r.Fail("bad hex digit in colour");
+            if (hi < 0 || lo < 0) return std::nullopt;
             parts[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
         }
-        v = {parts[0], parts[1], parts[2], parts[3]};
-        return;
+    } else {
+        if (!v.is_array() || v.size() < 3 || v.size() > 4) return std::nullopt;
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_number()) return std::nullopt;
+            const double part = v[i].get<double>();
+            if (!(part >= 0 && part <= 1)) return std::nullopt;
+            parts[i] = static_cast<float>(part);
+        }
     }
-    if (!j.is_array() || j.size() < 3 || j.size() > 4) r.Fail("expected [r, g, b] or [r, g, b, a] in 0..1");
-    float parts[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < j.size(); ++i) {
-        parts[i] = Number(j[i], r);
-        if (parts[i] < 0 || parts[i] > 1) r.Fail("colour parts lie in 0..1");
-    }
-    v = {parts[0], parts[1], parts[2], parts[3]};
+    return Color{parts[0], parts[1], parts[2], parts[3]};
+}
+
+void FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, JsonFieldReader& r) {
+    const std::optional<Color> c = ParseColor(j);
+    if (!c) r.Fail("expected a colour: [r, g, b] or [r, g, b, a] in 0..1, or \"#rrggbb\" / \"#rrggbbaa\"");
+    v = *c;
 }
 
 JsonValue::JsonValue(const nlohmann::json& value) : value_(std::make_shared<const nlohmann::json>(value)) {}

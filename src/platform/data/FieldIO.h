@@ -6,6 +6,7 @@
 // header brings the whole JSON library: source files include it, headers include FieldCodec.h.
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -210,6 +211,10 @@ struct FieldCodec<Vector3> {
     static void Read(const nlohmann::json& j, Vector3& v, JsonFieldReader& r);
     static nlohmann::json Write(const Vector3& v, JsonFieldWriter&) { return {v.x, v.y, v.z}; }
 };
+
+/// A colour as every asset writes it: [r, g, b] or [r, g, b, a] with each part in 0..1, or "#rrggbb" /
+/// "#rrggbbaa". Nothing when `v` is no such colour.
+std::optional<Color> ParseColor(const nlohmann::json& v);
 
 template <>
 struct FieldCodec<Color> {

@@ -1,5 +1,6 @@
 #include "platform/render/SpriteRecipe.h"
 
+#include "platform/data/FieldIO.h"
 #include "platform/data/RecipeFields.h"
 
 #include <algorithm>
@@ -44,13 +45,8 @@ class Fields : public RecipeFields {
     }
 
     Color ColorValue(const json& v, const std::string& path) const {
-        const char* expected = "expected a colour: 3 or 4 numbers in 0..1, or \"#rrggbb\" / \"#rrggbbaa\"";
-        if (v.is_string()) return HexColor(v.get<std::string>(), path, expected);
-        if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail(path, expected);
-        for (const json& c : v)
-            if (!c.is_number() || c.get<double>() < 0 || c.get<double>() > 1) Fail(path, expected);
-        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                v.size() == 4 ? v[3].get<float>() : 1};
+        if (const std::optional<Color> c = ParseColor(v)) return *c;
+        Fail(path, "expected a colour: 3 or 4 numbers in 0..1, or \"#rrggbb\" / \"#rrggbbaa\"");
     }
     Color ColorField(const char* key, std::optional<Color> fallback) const {
         if (!Has(key)) {
@@ -58,21 +54,6 @@ class Fields : public RecipeFields {
             return *fallback;
         }
         return ColorValue(object_.at(key), PathOf(key));
-    }
-
-  private:
-    Color HexColor(const std::string& s, const std::string& path, const char* expected) const {
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Fail(path, expected);
-        auto nibble = [&](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            Fail(path, expected);
-        };
-        float ch[4] = {1, 1, 1, 1};
-        for (size_t i = 1, n = 0; i < s.size(); i += 2, ++n)
-            ch[n] = static_cast<float>(nibble(s[i]) * 16 + nibble(s[i + 1])) / 255.0f;
-        return {ch[0], ch[1], ch[2], ch[3]};
     }
 };
 
