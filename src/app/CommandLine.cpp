@@ -35,6 +35,7 @@ const char* Usage() {
     return "usage: mumbo [--headless] [--data-dir DIR] [--seed N] [--scene INDEX|NAME] [--frames N]\n"
            "             [--dt SECONDS] [--input FILE] [--dump-state FILE] [--screenshot FILE]\n"
            "             [--screenshot-size WxH] [--fullscreen] [--preview-level N|endless] [--help]\n"
+           "             [--version]\n"
            "  --headless         no window and no audio device; fixed frame time; runs --frames frames\n"
            "  --data-dir DIR     folder for the save file and the preference store\n"
            "  --seed N           seed of the game's random numbers\n"
@@ -49,7 +50,12 @@ const char* Usage() {
            "  --fullscreen       start in full screen (F11 toggles)\n"
            "  --preview-level N  draw the whole shaft of play count N (or \"endless\") as one tall PNG into "
            "the\n"
-           "                     --screenshot file, with --seed S; nothing is played\n";
+           "                     --screenshot file, with --seed S; nothing is played\n"
+           "  --version          the version and the commit the game was built from\n";
+}
+
+std::string VersionLine() {
+    return std::string("mumbo ") + MUMBO_VERSION + " (commit " + MUMBO_COMMIT + ")";
 }
 
 Options ParseCommandLine(const std::vector<std::string>& args) {
@@ -67,6 +73,8 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
             o.fullscreen = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--data-dir") {
             o.dataDir = value();
             if (o.dataDir->empty()) throw CommandLineError("--data-dir needs a folder");

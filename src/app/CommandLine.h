@@ -12,6 +12,7 @@ struct Options {
     bool headless = false;
     bool fullscreen = false;
     bool help = false;
+    bool version = false;
     std::optional<std::string> dataDir;
     std::optional<unsigned long long> seed;
     std::optional<std::string> scene;  // build index or name
@@ -34,5 +35,7 @@ class CommandLineError : public std::runtime_error {
 
 Options ParseCommandLine(const std::vector<std::string>& args);
 const char* Usage();
+/// "mumbo VERSION (commit C)": the release and the commit the game was built from.
+std::string VersionLine();
 
 }  // namespace app

@@ -1,9 +1,11 @@
 #include "app/Game.h"
 
 #include <chrono>
+#include <filesystem>
 
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Systems.h"
+#include "platform/data/AssetError.h"
 #include "platform/data/AssetFolder.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"
@@ -38,6 +40,9 @@ void Game::Start() {
     // Headless, the local clock is the frames' unscaled time, so that the same seed and input play the
     // same run on a fast machine and a slow one.
     if (options_.headless) platform::Clock::SetSource([this] { return world_.time().unscaledTime; });
+    if (!std::filesystem::is_directory(platform::AssetFolder::File("scenes")))
+        throw platform::AssetError("no game assets in \"" + platform::AssetFolder::Path() +
+                                   "\" (MUMBO_ASSET_DIR names the folder holding scenes/)");
     platform::RegisterSceneFiles(world_, platform::AssetFolder::File("scenes"));
     platform::InstallSceneFiles(world_);
     const platform::SceneEntry& first = ChosenScene();

@@ -130,6 +130,10 @@ int main(int argc, char** argv) {
             std::cout << app::Usage();
             return app::kExitOk;
         }
+        if (options.version) {
+            std::cout << app::VersionLine() << "\n";
+            return app::kExitOk;
+        }
         return Run(options);
     } catch (const app::CommandLineError& e) {
         return Complain(e.what(), app::kExitUsage);

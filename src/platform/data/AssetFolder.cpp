@@ -1,6 +1,9 @@
 #include "platform/data/AssetFolder.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 namespace platform {
 namespace {
@@ -15,11 +18,24 @@ std::string WithoutTrailingSlash(std::string path) {
     return path;
 }
 
+// An installed game keeps its assets in PREFIX/share/mumbo and itself in PREFIX/bin, wherever PREFIX is.
+std::string BesideExecutable() {
+    char* base = SDL_GetBasePath();
+    if (!base) return "";
+    const std::filesystem::path bin(base);
+    SDL_free(base);
+    std::error_code ec;
+    const std::filesystem::path assets = bin.parent_path().parent_path() / "share" / "mumbo";
+    return std::filesystem::is_directory(assets / "scenes", ec) ? assets.string() : "";
+}
+
 }  // namespace
 
 std::string AssetFolder::Path() {
     if (!Chosen().empty()) return Chosen();
     if (const char* env = std::getenv("MUMBO_ASSET_DIR"); env && *env) return WithoutTrailingSlash(env);
+    static const std::string installed = BesideExecutable();
+    if (!installed.empty()) return installed;
     return WithoutTrailingSlash(MUMBO_ASSET_DIR);
 }
 
