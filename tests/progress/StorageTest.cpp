@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "platform/core/World.h"
 #include "platform/persist/PreferenceStore.h"
+#include "progress/Settings.h"
 
 namespace {
 
@@ -66,6 +68,27 @@ TEST_F(StorageTest, SwitchesAreStoredInverted) {
         EXPECT_EQ(Storage::IsMusic(), c.on);
         EXPECT_EQ(Storage::IsSfx(), c.on);
     }
+}
+
+// Only a stored 1 is endless mode: an absent, damaged or unknown value plays as level mode everywhere.
+TEST_F(StorageTest, TheGameTypeIsEndlessOnlyForAStoredOne) {
+    using progress::GameMode;
+    using progress::Settings;
+    struct Case {
+        std::optional<int> stored;
+        bool endless;
+    };
+    for (const Case c :
+         {Case{std::nullopt, false}, Case{0, false}, Case{1, true}, Case{2, false}, Case{-1, false}}) {
+        platform::Prefs::DeleteAll();
+        if (c.stored) platform::Prefs::SetInt("GameType", *c.stored);
+        EXPECT_EQ(Settings::IsEndless(), c.endless) << c.stored.value_or(-99);
+        EXPECT_EQ(Settings::GameType(), c.endless ? GameMode::Endless : GameMode::Level);
+    }
+    Settings::SetGameType(GameMode::Endless);
+    EXPECT_EQ(platform::Prefs::GetInt("GameType"), 1);
+    Settings::SetGameType(GameMode::Level);
+    EXPECT_EQ(platform::Prefs::GetInt("GameType"), 0);
 }
 
 }  // namespace
