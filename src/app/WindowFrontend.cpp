@@ -6,9 +6,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/data/AssetFolder.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteCache.h"
+#include "platform/render/SpriteRaster.h"
+#include "platform/render/SpriteRecipe.h"
 
 namespace app {
 namespace {
@@ -26,6 +29,23 @@ void WindowSize(int& w, int& h) {
     if (room >= h) return;
     h = std::max(320, room);
     w = h * 9 / 16;
+}
+
+// The game's first ball, drawn from its recipe, as the window's icon. A window without one still plays.
+void SetIcon(SDL_Window* window) {
+    constexpr int kIconPixels = 64;
+    try {
+        const platform::Bitmap icon = platform::Rasterize(
+            platform::SpriteRecipe::Load(platform::AssetFolder::File("sprites/ball_00.json")), kIconPixels,
+            kIconPixels);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.rgba.data()), icon.width,
+                                               icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return;
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    } catch (const std::exception&) {
+    }
 }
 
 std::runtime_error Failure(const std::string& what) {
@@ -50,6 +70,7 @@ WindowFrontend::WindowFrontend(bool fullscreen) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw Failure("cannot open the window");
     }
+    SetIcon(window_);
     SDL_SetWindowMinimumSize(window_, 180, 320);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
