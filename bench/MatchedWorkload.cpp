@@ -28,6 +28,22 @@ constexpr float kJump = 6.5f;
 constexpr float kSpeedCap = 2;
 constexpr float kShaftDepth = 600;
 
+// A body without gravity (the ball gets its own on the arming tap) that does not turn, felt through one
+// round trigger.
+platform::Rigidbody2D& AddTriggerBody(platform::SceneObject& o, float mass, float drag, float radius,
+                                      const char* layer) {
+    auto& rb = o.AddComponent<platform::Rigidbody2D>();
+    rb.mass = mass;
+    rb.gravityScale = 0;
+    rb.linearDrag = drag;
+    rb.fixedRotation = true;
+    auto& c = o.AddComponent<platform::CircleCollider2D>();
+    c.isTrigger = true;
+    c.radius = radius;
+    c.layer = layer;
+    return rb;
+}
+
 // The hammer size every hazard takes as its scale, shrunk by each hop.
 float gHammer = 1;
 
@@ -61,15 +77,7 @@ class Launcher : public platform::Component {
     void Fire() {
         platform::SceneObject& h = gameObject().world().CreateObject("Hazard", parent);
         h.transform.SetPosition(transform().position() + Vector3{direction > 0 ? -1.0f : 0.5f, 0, 0});
-        auto& rb = h.AddComponent<platform::Rigidbody2D>();
-        rb.mass = kHazardMass;
-        rb.gravityScale = 0;
-        rb.linearDrag = 0;
-        rb.fixedRotation = true;
-        auto& c = h.AddComponent<platform::CircleCollider2D>();
-        c.isTrigger = true;
-        c.radius = kHazardRadius;
-        c.layer = "Hazard";
+        auto& rb = AddTriggerBody(h, kHazardMass, 0, kHazardRadius, "Hazard");
         h.AddComponent<Hazard>();
         _rig = &rb;
         const int n = platform::Random::Range(4, 8);
@@ -141,14 +149,7 @@ MatchedWorkload::MatchedWorkload(int hazards, bool hop) : hazardCount(hazards), 
     // Falling, the ball starts mid-shaft, so its fall crosses the paths of the volleys while they fly.
     ballObject.transform.SetPosition({0, hopping ? 610.0f : kShaftDepth / 2});
     ballObject.transform.localScale = Vector3::Uniform(0.5f);
-    auto& rb = ballObject.AddComponent<platform::Rigidbody2D>();
-    rb.mass = 1;
-    rb.gravityScale = 0;
-    rb.linearDrag = 2.6f;
-    rb.fixedRotation = true;
-    auto& c = ballObject.AddComponent<platform::CircleCollider2D>();
-    c.isTrigger = true;
-    c.radius = kBallRadius;
+    AddTriggerBody(ballObject, 1, 2.6f, kBallRadius, "Default");
     Ball& ball = ballObject.AddComponent<Ball>();
     ball.hits = &hits;
     for (int i = 0; i < hazards; ++i) {

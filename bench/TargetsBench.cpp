@@ -120,6 +120,24 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
+/// Our figure and the yardstick's, round by round; reported as medians, with the ratio over `most`.
+struct Rounds {
+    std::vector<double> ours, theirs, ratios;
+
+    void Add(double our, double their) {
+        ours.push_back(our);
+        theirs.push_back(their);
+        ratios.push_back(our / their);
+    }
+    void Report(benchmark::State& state, const char* ourName, const char* theirName, const char* vsName,
+                double most) const {
+        state.counters[ourName] = Median(ours);
+        state.counters[theirName] = Median(theirs);
+        state.counters[vsName] = Median(ratios);
+        state.counters["ratio"] = Median(ratios) / most;
+    }
+};
+
 // ---- Target 1: a frame at the physics engine's own cost -----------------------------------------
 
 double MatchedFrameMicros(int hazards, int frames) {
@@ -142,20 +160,14 @@ void Target1_UpdateVsEngineA(benchmark::State& state) {
         e.push_back("FRAMES=" + std::to_string(frames));
         return RunProcess({"love", peer}, e).cpu;
     };
-    std::vector<double> ours, theirs, ratios;
+    Rounds rounds;
     for (auto _ : state) {
         for (int r = 0; r < kRounds; ++r) {
             const double a = (engineA(kFrames) - engineA(1)) / (kFrames - 1) * 1e6;
-            const double m = MatchedFrameMicros(bench::MatchedWorkload::kDefaultHazards, kFrames);
-            ours.push_back(m);
-            theirs.push_back(a);
-            ratios.push_back(m / a);
+            rounds.Add(MatchedFrameMicros(bench::MatchedWorkload::kDefaultHazards, kFrames), a);
         }
     }
-    state.counters["us_a_frame"] = Median(ours);
-    state.counters["engineA_us"] = Median(theirs);
-    state.counters["vs_engineA"] = Median(ratios);
-    state.counters["ratio"] = Median(ratios) / 0.8;
+    rounds.Report(state, "us_a_frame", "engineA_us", "vs_engineA", 0.8);
 }
 BENCHMARK(Target1_UpdateVsEngineA)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -217,7 +229,7 @@ void Target1_PhysicsVsPlainBox2D(benchmark::State& state) {
     for (Rigidbody2D* rb : run.world.FindObjectsOfType<Rigidbody2D>())
         if (rb->gameObject().name != "Ball") hazards.push_back(&rb->transform());
     PlainBox2D plain(run.world);
-    std::vector<double> ours, theirs, ratios;
+    Rounds rounds;
     int k = 0;
     for (auto _ : state) {
         for (int r = 0; r < kRounds; ++r) {
@@ -230,17 +242,11 @@ void Target1_PhysicsVsPlainBox2D(benchmark::State& state) {
             const double m = (ThreadCpuSeconds() - start) / kSteps * 1e6;
             start = ThreadCpuSeconds();
             for (int i = 0; i < kSteps; ++i) plain.Step(PulseScale(k + i));
-            const double p = (ThreadCpuSeconds() - start) / kSteps * 1e6;
             k += kSteps;
-            ours.push_back(m);
-            theirs.push_back(p);
-            ratios.push_back(m / p);
+            rounds.Add(m, (ThreadCpuSeconds() - start) / kSteps * 1e6);
         }
     }
-    state.counters["step_us"] = Median(ours);
-    state.counters["plain_us"] = Median(theirs);
-    state.counters["vs_plain"] = Median(ratios);
-    state.counters["ratio"] = Median(ratios) / 1.1;
+    rounds.Report(state, "step_us", "plain_us", "vs_plain", 1.1);
 }
 BENCHMARK(Target1_PhysicsVsPlainBox2D)->Iterations(1)->Unit(benchmark::kMillisecond);
 
