@@ -103,9 +103,15 @@ void GenerateLevel::ExtendEndless() {
     if (CameraLowest)
         CameraLowest->transform.SetPosition(CameraLowest->transform.position() -
                                             Vector3{0, kEndlessHeight, 0});
-    PlaceRows(kEndlessRows, kEndlessHeight);
+    PlaceRows(StretchRows(), kEndlessHeight);
     FinishStretch(kEndlessHeight, kEndlessSizeOfBall);
     game = played;
+}
+
+int GenerateLevel::StretchRows() const {
+    // Rows that crowd each other are thinned hardest by the passes (a pair closer than 1 unit loses both):
+    // with fewer rows more launchers survive, so every stretch deeper down is a little denser.
+    return std::max(kFewestStretchRows, kEndlessRows - kFewerRowsEachStretch * _stretches);
 }
 
 void GenerateLevel::InitLeftWall(float y) {

@@ -104,6 +104,9 @@ class GenerateLevel : public platform::Component {
     static constexpr float kBallAboveTop = 10;
     static constexpr float kEndlessHeight = 600;
     static constexpr int kEndlessRows = 200;
+    /// Rows of the endless stretches built below the first: 25 fewer each time, down to 100.
+    static constexpr int kFewerRowsEachStretch = 25;
+    static constexpr int kFewestStretchRows = 100;
     static constexpr float kLevelSizeOfBall = 0.4f;
     static constexpr float kEndlessSizeOfBall = 1.2f;
     /// Spreads the stretches' seeds apart (the golden ratio in 64 bits).
@@ -123,6 +126,7 @@ class GenerateLevel : public platform::Component {
     /// The next endless stretch below the last, from a random stream of its own so that it depends only
     /// on the run's seed and how many stretches came before, not on how the run was played.
     void ExtendEndless();
+    int StretchRows() const;
     void InitLeftWall(float y);
     void InitRightWall(float y);
     void GenerateChucks(const platform::Template& chunck, platform::Vector3 start, platform::Vector3 end);

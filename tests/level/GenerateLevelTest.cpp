@@ -148,7 +148,7 @@ TEST(Generate, AnEndlessRunBuildsTheNextStretchBelowOnceTheBallNearsTheBottom) {
     e.BallAt(61);
     EXPECT_EQ(CountsCopies::made, 400) << "60 units above the bottom is not near enough yet";
     e.BallAt(59);
-    ASSERT_EQ(CountsCopies::made, 800);
+    ASSERT_EQ(CountsCopies::made, 750) << "175 rows, 25 fewer than the first: more survive the passes";
     EXPECT_EQ(e.s.ball->transform.position().y, 59) << "the ball stays where it is";
     EXPECT_EQ(e.HeightsFrom(0).size() - first.size(), e.HeightsFrom(400).size())
         << "the stretch above is kept";
@@ -163,7 +163,9 @@ TEST(Generate, AnEndlessRunBuildsTheNextStretchBelowOnceTheBallNearsTheBottom) {
     EXPECT_EQ(e.s.world.FindByPath("CameraLowest")->transform.position().y, -604) << "the camera goes on";
 
     e.BallAt(-541);
-    EXPECT_EQ(CountsCopies::made, 1200) << "and so on, for ever";
+    EXPECT_EQ(CountsCopies::made, 1050) << "and so on, for ever";
+    for (int k = 3; k <= 6; ++k) e.BallAt(59 - 600.0f * static_cast<float>(k));
+    EXPECT_EQ(CountsCopies::made, 1050 + 2 * (125 + 100 + 100 + 100)) << "never fewer than 100 rows";
 }
 
 TEST(Generate, TheNextStretchDependsOnTheSeedAloneNotOnHowTheRunWentSoFar) {
