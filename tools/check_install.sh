@@ -9,6 +9,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/mumbo" && test -f "$prefix/share/mumbo/scenes/build.json"
+test -f "$prefix/share/applications/mumbo.desktop" && test -s "$prefix/share/icons/hicolor/256x256/apps/mumbo.png"
 "$prefix/bin/mumbo" --version
 mkdir -p "$prefix/elsewhere"
 (cd "$prefix/elsewhere" && "$prefix/bin/mumbo" --headless --frames 30 --data-dir "$prefix/data" \
