@@ -48,6 +48,7 @@ InputEvent ParseLine(const std::vector<std::string>& w, const std::string& where
         if (x < 0 || x > platform::Input::kReferenceWidth || y < 0 || y > platform::Input::kReferenceHeight)
             throw InputScriptError(where + "x, y lie outside the 540 x 960 canvas");
         e.at = {static_cast<float>(x), static_cast<float>(y)};
+        e.onField = false;
     }
     return e;
 }
@@ -100,7 +101,7 @@ void InputFeeder::BeforeFrame(platform::World& world, double unscaledDelta) {
         if (e.kind == InputEvent::Kind::Release) {
             input.Release(e.at);
         } else {
-            input.Press(e.at);
+            e.onField ? input.PressOnField() : input.Press(e.at);
             if (e.kind == InputEvent::Kind::Tap) releaseNext_ = e.at;
         }
     }

@@ -1,13 +1,14 @@
 #pragma once
 // Scripted input for headless runs: lines "<seconds> press|release|tap [x y]", x and y in reference pixels
-// of the 540 x 960 canvas (default: its middle). "#" starts a comment; blank lines are allowed.
+// of the 540 x 960 canvas; without them a press is a tap on the play field, at its middle and over no
+// interface element, as Space gives it. "#" starts a comment; blank lines are allowed.
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/core/Input.h"
 
 namespace platform {
 class World;
@@ -25,7 +26,9 @@ struct InputEvent {
     enum class Kind { Press, Release, Tap };
     double time = 0;  // unscaled seconds since the run began
     Kind kind = Kind::Tap;
-    platform::Vector2 at{270, 480};
+    platform::Vector2 at = platform::InputState::kFieldCentre;
+    /// No x y given: a tap on the play field (as Space makes it), over no interface element.
+    bool onField = true;
     int line = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/Input.h"
 #include "platform/data/AssetFolder.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/Renderer.h"
@@ -17,6 +18,8 @@ namespace app {
 namespace {
 
 constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
+// Half the reference canvas: the smallest window in which the labels can still be read.
+constexpr int kMinimumWidth = 270, kMinimumHeight = 480;
 constexpr double kFallbackFrame = 1.0 / 60.0;
 
 // The default window, made smaller (still 9:16) on a display that cannot hold it.
@@ -27,7 +30,7 @@ void WindowSize(int& w, int& h) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return;
     const int room = usable.h * 92 / 100;
     if (room >= h) return;
-    h = std::max(320, room);
+    h = std::max(kMinimumHeight, room);
     w = h * 9 / 16;
 }
 
@@ -71,7 +74,6 @@ WindowFrontend::WindowFrontend(bool fullscreen) {
         throw Failure("cannot open the window");
     }
     SetIcon(window_);
-    SDL_SetWindowMinimumSize(window_, 180, 320);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -79,6 +81,8 @@ WindowFrontend::WindowFrontend(bool fullscreen) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw Failure("cannot draw into the window");
     }
+    // After the renderer: making one may build the window anew, without the hint for the window manager.
+    SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
     SDL_RendererInfo info;
     vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     sprites_ = std::make_unique<platform::SpriteCache>();
@@ -172,7 +176,8 @@ void WindowFrontend::HandleKey(const SDL_Event& event, platform::World& world, b
             if (down) ToggleFullscreen();
             break;
         case SDLK_SPACE:
-            SetSource(&Finger::key, down, pointer_, world);
+            // A tap on the play field, never a click on whatever the mouse happens to rest on.
+            SetSource(&Finger::key, down, platform::InputState::kFieldCentre, world);
             break;
         default:
             break;
@@ -201,6 +206,9 @@ void WindowFrontend::HandleWindow(const SDL_Event& event, platform::World& world
             if (finger_.down()) world.input().Release(pointer_);
             finger_ = Finger{};
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            KeepMinimumSize();
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
             minimized_ = true;
@@ -215,15 +223,26 @@ void WindowFrontend::HandleWindow(const SDL_Event& event, platform::World& world
     }
 }
 
+// Not every window manager honours the hint (and without one nothing does): a window made smaller than
+// the minimum is put back to it.
+void WindowFrontend::KeepMinimumSize() {
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w < kMinimumWidth || h < kMinimumHeight)
+        SDL_SetWindowSize(window_, std::max(w, kMinimumWidth), std::max(h, kMinimumHeight));
+}
+
 void WindowFrontend::SetSource(bool Finger::*source, bool down, platform::Vector2 at,
                                platform::World& world) {
     const bool was = finger_.down();
     finger_.*source = down;
+    const bool key = source == &Finger::key;
     if (!was && finger_.down())
-        world.input().Press(at);
+        key ? world.input().PressOnField() : world.input().Press(at);
     else if (was && !finger_.down())
-        world.input().Release(at);
-    else
+        world.input().Release(key ? world.input().position : at);
+    else if (!key)
         world.input().Move(at);
 }
 

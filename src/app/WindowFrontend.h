@@ -1,8 +1,9 @@
 #pragma once
 // The game in a desktop window: a portrait SDL window with the 540 x 960 canvas letterboxed in it, vsync,
-// high-DPI aware and resizable. Mouse, touch (the first finger down) and Space are the finger; Esc or
-// closing the window quits; F11 toggles full screen. Losing focus or going to the background asks the
-// runner to make stored data safe (suspendRequested; the runner clears it).
+// high-DPI aware and resizable down to a minimum size. Mouse and touch (the first finger down) are the
+// finger, Space a tap on the play field; Esc or closing the window quits; F11 toggles full screen. Losing
+// focus or going to the background asks the runner to make stored data safe (suspendRequested; the runner
+// clears it).
 #include <cstdint>
 #include <memory>
 
@@ -46,6 +47,7 @@ class WindowFrontend : public Frontend {
     void HandleKey(const SDL_Event& event, platform::World& world, bool& quit);
     void HandleTouch(const SDL_Event& event, platform::World& world);
     void HandleWindow(const SDL_Event& event, platform::World& world);
+    void KeepMinimumSize();
     void SetSource(bool Finger::*source, bool down, platform::Vector2 at, platform::World& world);
     double MeasureDelta();
     void PaceWithoutVsync();

@@ -51,7 +51,9 @@ TEST(InputScript, ReadsPositionsDefaultsCommentsAndSortsByTime) {
     EXPECT_EQ(s.events()[0].kind, InputEvent::Kind::Tap);
     EXPECT_EQ(s.events()[0].at, (platform::Vector2{10, 20}));
     EXPECT_EQ(s.events()[0].line, 4);
+    EXPECT_FALSE(s.events()[0].onField);
     EXPECT_EQ(s.events()[1].at, (platform::Vector2{270, 480}));  // the middle of the canvas
+    EXPECT_TRUE(s.events()[1].onField) << "without x y a press is a tap on the play field, as Space";
     EXPECT_EQ(s.events()[2].kind, InputEvent::Kind::Release);
 }
 

@@ -6,8 +6,17 @@ namespace platform {
 
 void InputState::Press(Vector2 at) {
     position = at;
-    if (!held) pressedThisFrame = true;
+    if (!held) {
+        pressedThisFrame = true;
+        onField = false;
+    }
     held = true;
+}
+
+void InputState::PressOnField() {
+    const bool was = held;
+    Press(kFieldCentre);
+    if (!was) onField = true;
 }
 
 void InputState::Release(Vector2 at) {
@@ -17,7 +26,9 @@ void InputState::Release(Vector2 at) {
 }
 
 void InputState::BeginFrame() {
-    overInterface = hitTest ? hitTest(position) : false;
+    // A release still belongs to the finger that was down this frame.
+    const bool fingerDown = held || releasedThisFrame;
+    overInterface = fingerDown && !onField && hitTest && hitTest(position);
 }
 
 void InputState::EndFrame() {

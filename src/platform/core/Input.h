@@ -12,12 +12,20 @@ struct InputState {
     bool pressedThisFrame = false;
     bool releasedThisFrame = false;
     Vector2 position{270, 480};
+    /// The finger is down on the interface: a pointer that only rests over a button (a mouse) is not.
     bool overInterface = false;
+    /// The last press was a tap on the play field (Space): it never lands on the interface.
+    bool onField = false;
     /// Asked once per frame: is the pointer over an interface element that takes hits?
     std::function<bool(Vector2)> hitTest;
 
+    /// Where a tap on the play field lands: the middle of the canvas.
+    static constexpr Vector2 kFieldCentre{270, 480};
+
     // Fed by the runners before a frame.
     void Press(Vector2 at);
+    /// A press on the play field whatever lies under the pointer.
+    void PressOnField();
     void Release(Vector2 at);
     void Move(Vector2 at) { position = at; }
     void BeginFrame();  // step 1 of the frame

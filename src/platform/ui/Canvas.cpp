@@ -165,6 +165,7 @@ class CanvasSystem : public WorldSystem {
         if (RewardedVideo::IsShowing()) return Let();
         if (in.pressedThisFrame) {
             Let();
+            if (in.onField) return;  // Space taps the play field, not whatever the mouse rests on
             if (Button* b = Canvas::ButtonAt(world, in.position); b && b->IsClickable()) {
                 pressed_ = Ref<Button>(b);
                 b->SetPressed(true);

@@ -139,17 +139,21 @@ TEST_F(ServicesVideo, TapsWhileItPlaysReachNeitherTheGameNorTheInterface) {
     o.AddComponent<Button>().AddListener([&] { ++clicks; });
 
     ShowReadyVideo();
-    world.input().Move({270, 900});  // over no element of the canvas
+    world.input().Press({270, 900});  // over no element of the canvas
     RunFor(1.0 / 60);
     EXPECT_TRUE(Input::IsPointerOverGameObject(0));
+    world.input().Release({270, 900});
+    RunFor(1.0 / 60);
     Tap({270, 480});
     EXPECT_EQ(clicks, 0);
 
     RunFor(RewardedVideo::kVideoSeconds);
     ASSERT_EQ(results, std::vector<ShowResult>{ShowResult::Finished});
-    world.input().Move({270, 900});
+    world.input().Press({270, 900});
     RunFor(1.0 / 60);
     EXPECT_FALSE(Input::IsPointerOverGameObject(0));
+    world.input().Release({270, 900});
+    RunFor(1.0 / 60);
     Tap({270, 480});
     EXPECT_EQ(clicks, 1);
 }

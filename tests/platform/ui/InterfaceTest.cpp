@@ -176,19 +176,70 @@ INSTANTIATE_TEST_SUITE_P(Interface, InterfaceHitTest,
                                            HitCase{"AButtonWithoutAnImage", {150, 250}, "Button"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(InterfaceFixture, InterfaceHitTestReachesTheGameThroughInput) {
-    Panel("TopBar", {0, 0}, {540, 80});
-    world.input().Move({270, 40});
-    Frame();
-    EXPECT_TRUE(Input::IsPointerOverGameObject(0));
-    world.input().Move({270, 480});
-    Frame();
-    EXPECT_FALSE(Input::IsPointerOverGameObject(0));
+// Only a finger that is down is on the interface: a mouse resting over a button is not, and a press on
+// the play field (Space) never is, whatever lies under the pointer.
+struct FingerCase {
+    const char* name;
+    enum { Rest, Press, Hold, Release, FieldPress } finger;
+    Vector2 at;
+    bool overInterface;
+};
 
+class InterfaceFinger : public InterfaceFixture, public ::testing::WithParamInterface<FingerCase> {};
+
+TEST_P(InterfaceFinger, IsOverTheInterfaceOnlyWhileDownOnIt) {
+    const FingerCase& c = GetParam();
+    Panel("TopBar", {0, 0}, {540, 80});
+    Panel("Card", {170, 380}, {200, 200});  // covers the middle of the canvas
+    InputState& in = world.input();
+    in.Move(c.at);
+    if (c.finger == FingerCase::FieldPress) in.PressOnField();
+    if (c.finger == FingerCase::Press || c.finger == FingerCase::Hold || c.finger == FingerCase::Release)
+        in.Press(c.at);
+    if (c.finger == FingerCase::Hold) Frame();
+    if (c.finger == FingerCase::Release) {
+        Frame();
+        in.Release(c.at);
+    }
+    Frame();
+    EXPECT_EQ(Input::IsPointerOverGameObject(0), c.overInterface);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interface, InterfaceFinger,
+    ::testing::Values(FingerCase{"RestingOverAPanel", FingerCase::Rest, {270, 40}, false},
+                      FingerCase{"PressedOnAPanel", FingerCase::Press, {270, 40}, true},
+                      FingerCase{"HeldOnAPanel", FingerCase::Hold, {270, 40}, true},
+                      FingerCase{"ReleasedOnAPanel", FingerCase::Release, {270, 40}, true},
+                      FingerCase{"PressedOnTheField", FingerCase::Press, {270, 700}, false},
+                      FingerCase{"SpaceWithTheMouseOnAPanel", FingerCase::FieldPress, {270, 40}, false},
+                      FingerCase{"SpaceOverTheMiddleCard", FingerCase::FieldPress, {270, 480}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InterfaceFixture, InterfaceFingerOnAnInactiveCanvasIsOnTheGame) {
+    Panel("TopBar", {0, 0}, {540, 80});
     canvas.SetActive(false);
-    world.input().Move({270, 40});
+    world.input().Press({270, 40});
     Frame();
     EXPECT_FALSE(Input::IsPointerOverGameObject(0)) << "an inactive canvas takes no taps";
+}
+
+TEST_F(InterfaceFixture, InterfaceButtonIsNeverClickedBySpace) {
+    ClickProbe& probe = world.CreateObject("Probe").AddComponent<ClickProbe>();
+    Panel("Music", {170, 380}, {200, 200})
+        .AddComponent<Button>()
+        .onClick.push_back(Button::Bind(probe, "Count"));
+    world.input().Move({270, 480});
+    world.input().PressOnField();
+    Frame();
+    world.input().Release({270, 480});
+    Frame();
+    EXPECT_EQ(probe.calls, 0);
+    world.input().Press({270, 480});
+    Frame();
+    world.input().Release({270, 480});
+    Frame();
+    EXPECT_EQ(probe.calls, 1) << "the mouse still clicks it";
 }
 
 // ---- Fill amount --------------------------------------------------------------------------------
