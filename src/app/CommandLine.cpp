@@ -33,16 +33,19 @@ void ParseSize(const std::string& flag, const std::string& text, int& width, int
 
 const char* Usage() {
     return "usage: mumbo [--headless] [--data-dir DIR] [--seed N] [--scene INDEX|NAME] [--frames N]\n"
-           "             [--dt SECONDS] [--input FILE] [--dump-state FILE] [--screenshot FILE]\n"
-           "             [--screenshot-size WxH] [--fullscreen] [--preview-level N|endless] [--help]\n"
-           "             [--version]\n"
+           "             [--dt SECONDS] [--input FILE] [--record FILE] [--dump-state FILE]\n"
+           "             [--screenshot FILE] [--screenshot-size WxH] [--fullscreen]\n"
+           "             [--preview-level N|endless] [--help] [--version]\n"
            "  --headless         no window and no audio device; fixed frame time; runs --frames frames\n"
            "  --data-dir DIR     folder for the save file and the preference store\n"
            "  --seed N           seed of the game's random numbers\n"
            "  --scene S          first scene, by build index or name (default 0)\n"
            "  --frames N         number of frames to run (headless default 600; windowed: until closed)\n"
            "  --dt SECONDS       headless frame time (default 1/60)\n"
-           "  --input FILE       lines \"<seconds> press|release|tap [x y]\" in reference pixels\n"
+           "  --input FILE       lines \"<seconds> press|release|tap [x y]\" in reference pixels, or a\n"
+           "                     recording, played again from the seed and scene it names\n"
+           "  --record FILE      write this session's input there, replayable with --input (the last\n"
+           "                     session is always kept as last-run.txt in the data folder)\n"
            "  --dump-state FILE  JSON of the whole state after the last frame\n"
            "  --screenshot FILE  PNG of the last frame\n"
            "  --screenshot-size WxH  its size in pixels, as a window of that size shows it (default "
@@ -56,6 +59,10 @@ const char* Usage() {
 
 std::string VersionLine() {
     return std::string("mumbo ") + MUMBO_VERSION + " (commit " + MUMBO_COMMIT + ")";
+}
+
+const char* Version() {
+    return MUMBO_VERSION;
 }
 
 Options ParseCommandLine(const std::vector<std::string>& args) {
@@ -87,10 +94,12 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
             if (*o.frames < 0) throw CommandLineError("--frames must not be negative");
         } else if (a == "--dt") {
             o.dt = ParseNumber<double>(a, value());
-            if (!std::isfinite(o.dt) || o.dt <= 0 || o.dt > 1)
+            if (!std::isfinite(*o.dt) || *o.dt <= 0 || *o.dt > 1)
                 throw CommandLineError("--dt must be a number of seconds above 0 and at most 1");
         } else if (a == "--input") {
             o.inputFile = value();
+        } else if (a == "--record") {
+            o.record = value();
         } else if (a == "--dump-state") {
             o.dumpState = value();
         } else if (a == "--screenshot") {

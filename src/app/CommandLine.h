@@ -17,8 +17,10 @@ struct Options {
     std::optional<unsigned long long> seed;
     std::optional<std::string> scene;  // build index or name
     std::optional<long long> frames;
-    double dt = 1.0 / 60.0;
+    std::optional<double> dt;  // headless frame time; default 1/60 s
     std::optional<std::string> inputFile;
+    /// `--record FILE`: the session's input, replayable with --input.
+    std::optional<std::string> record;
     std::optional<std::string> dumpState;
     std::optional<std::string> screenshot;
     /// Pixels of the screenshot; the canvas is letterboxed into them as into a window of that size.
@@ -37,5 +39,7 @@ Options ParseCommandLine(const std::vector<std::string>& args);
 const char* Usage();
 /// "mumbo VERSION (commit C)": the release and the commit the game was built from.
 std::string VersionLine();
+/// The release alone, as a recording names it.
+const char* Version();
 
 }  // namespace app

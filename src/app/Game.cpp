@@ -1,13 +1,17 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Systems.h"
+#include "platform/core/Time.h"
 #include "platform/data/AssetError.h"
 #include "platform/data/AssetFolder.h"
 #include "platform/persist/DataFolder.h"
+#include "platform/persist/Files.h"
 #include "platform/persist/PreferenceStore.h"
 #include "platform/persist/SaveFile.h"
 #include "platform/services/Clock.h"
@@ -15,6 +19,8 @@
 
 namespace app {
 namespace {
+
+constexpr const char* kLastRun = "last-run.txt";
 
 bool IsIndex(const std::string& s) {
     return !s.empty() && s.size() < 9 && s.find_first_not_of("0123456789") == std::string::npos;
@@ -36,7 +42,8 @@ void Game::Start() {
     if (options_.dataDir) platform::DataFolder::Set(*options_.dataDir);
     platform::DataFolder::Claim();
     platform::Prefs::Open(platform::DataFolder::Path());
-    platform::Random::Seed(options_.seed ? *options_.seed : ClockSeed());
+    const unsigned long long seed = options_.seed ? *options_.seed : ClockSeed();
+    platform::Random::Seed(seed);
     // Headless, the local clock is the frames' unscaled time, so that the same seed and input play the
     // same run on a fast machine and a slow one.
     if (options_.headless) platform::Clock::SetSource([this] { return world_.time().unscaledTime; });
@@ -47,7 +54,31 @@ void Game::Start() {
     platform::InstallSceneFiles(world_);
     const platform::SceneEntry& first = ChosenScene();
     platform::Systems::InstallAll(world_, {.headless = options_.headless});
+    StartRecording(seed, first);
     BuildFirstScene(first);
+}
+
+// Every session is recorded, so the last one can always go with a bug report.
+void Game::StartRecording(unsigned long long seed, const platform::SceneEntry& first) {
+    InputRecorder::Start start{app::Version(), seed, first.name, std::nullopt};
+    if (options_.headless) start.dt = options_.dt.value_or(kDefaultFrame);
+    recorder_ = std::make_unique<InputRecorder>(start);
+    world_.input().keepFed = true;
+}
+
+bool Game::SaveRecording() const {
+    if (!recorder_) return true;
+    bool saved = true;
+    auto save = [&](const std::string& path) {
+        const platform::IoStatus status = platform::Files::ReplaceAtomically(path, recorder_->Text());
+        if (status.ok) return;
+        std::fprintf(stderr, "mumbo: cannot keep the session's input in %s: %s\n", path.c_str(),
+                     status.error.c_str());
+        saved = false;
+    };
+    save(platform::DataFolder::Path() + "/" + kLastRun);
+    if (options_.record) save(*options_.record);
+    return saved;
 }
 
 const platform::SceneEntry& Game::ChosenScene() {
@@ -71,7 +102,10 @@ long long Game::Run(Frontend& frontend, std::optional<long long> frames,
     long long ran = 0;
     for (; !frames || ran < *frames; ++ran) {
         double delta = 0;
-        if (!frontend.BeginFrame(world_, delta)) break;
+        if (world_.input().quitRequested || !frontend.BeginFrame(world_, delta)) break;
+        if (recorder_)
+            recorder_->Note(world_.input().fed,
+                            world_.time().unscaledTime + std::clamp(delta, 0.0, platform::Time::kMaxDelta));
         const bool last = frames && ran + 1 == *frames;
         world_.RunFrame(delta, [&](platform::World& world) {
             frontend.Draw(world);
@@ -80,6 +114,7 @@ long long Game::Run(Frontend& frontend, std::optional<long long> frames,
         platform::Prefs::WriteBehind();
         if (frontend.suspendRequested) {
             platform::Prefs::Flush();
+            SaveRecording();
             frontend.suspendRequested = false;
         }
     }

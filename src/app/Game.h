@@ -1,16 +1,21 @@
 #pragma once
 // Start-up and shutdown of the game around one world: data folder, preference store, random seed, scenes,
 // facilities and the first scene; at the end every object goes and the preference store is flushed.
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "app/Frontend.h"
+#include "app/InputRecorder.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 
 namespace app {
+
+/// A headless frame when --dt gives none.
+constexpr double kDefaultFrame = 1.0 / 60.0;
 
 /// The program's exit codes.
 enum ExitCode : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitBadAsset = 3, kExitIo = 4 };
@@ -40,6 +45,10 @@ class Game {
     /// Lets every object go, writes a save that failed before once more, flushes the preference store
     /// and lets the data folder go. Returns whether everything reached the disk.
     bool Shutdown();
+    /// Writes the session's input so far as last-run.txt in the data folder and to --record's file.
+    /// Returns false (with a line on stderr) when one cannot be written; the game goes on either way.
+    bool SaveRecording() const;
+
 
     platform::World& world() { return world_; }
     /// The scene the options name (default: build index 0). Throws StartupError.
@@ -47,9 +56,11 @@ class Game {
 
   private:
     void BuildFirstScene(const platform::SceneEntry& entry);
+    void StartRecording(unsigned long long seed, const platform::SceneEntry& first);
 
     Options options_;
     platform::World world_;
+    std::unique_ptr<InputRecorder> recorder_;
     bool shutDown_ = false;
 };
 

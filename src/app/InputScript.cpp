@@ -34,12 +34,27 @@ InputEvent::Kind KindOf(const std::string& word, const std::string& where) {
     throw InputScriptError(where + "expected press, release or tap, got \"" + word + "\"");
 }
 
+platform::Key KeyOf(const std::string& word, const std::string& where) {
+    if (word == "p") return platform::Key::Pause;
+    if (word == "esc") return platform::Key::Back;
+    throw InputScriptError(where + "expected the key p or esc, got \"" + word + "\"");
+}
+
 InputEvent ParseLine(const std::vector<std::string>& w, const std::string& where) {
-    if (w.size() != 2 && w.size() != 4)
-        throw InputScriptError(where + "expected \"<seconds> press|release|tap [x y]\"");
     InputEvent e;
     if (!ToNumber(w[0], e.time) || e.time < 0)
         throw InputScriptError(where + "\"" + w[0] + "\" is not a time in seconds");
+    if (w.size() == 2 && w[1] == "focus-lost") {
+        e.kind = InputEvent::Kind::FocusLost;
+        return e;
+    }
+    if (w.size() == 3 && w[1] == "key") {
+        e.kind = InputEvent::Kind::Key;
+        e.key = KeyOf(w[2], where);
+        return e;
+    }
+    if (w.size() != 2 && w.size() != 4)
+        throw InputScriptError(where + "expected \"<seconds> press|release|tap [x y]\"");
     e.kind = KindOf(w[1], where);
     if (w.size() == 4) {
         double x = 0, y = 0;
@@ -65,13 +80,43 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name) {
         ++number;
         const auto words = Words(line);
         if (words.empty()) continue;
-        InputEvent e = ParseLine(words, name + ":" + std::to_string(number) + ": ");
+        const std::string where = name + ":" + std::to_string(number) + ": ";
+        double stamp = 0;
+        if (!ToNumber(words[0], stamp)) {
+            script.ReadStart(words, where);
+            continue;
+        }
+        InputEvent e = ParseLine(words, where);
         e.line = number;
         script.events_.push_back(e);
     }
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
     return script;
+}
+
+void InputScript::ReadStart(const std::vector<std::string>& w, const std::string& where) {
+    const std::string& what = w[0];
+    if (what != "version" && what != "seed" && what != "scene" && what != "dt")
+        throw InputScriptError(where + "\"" + what + "\" is not a time in seconds");
+    if (w.size() != 2) throw InputScriptError(where + "expected \"" + what + " <value>\"");
+    const std::string& value = w[1];
+    if (what == "version") {
+        version = value;
+    } else if (what == "scene") {
+        scene = value;
+    } else if (what == "seed") {
+        unsigned long long n = 0;
+        const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (ec != std::errc() || ptr != value.data() + value.size())
+            throw InputScriptError(where + "the seed must be a whole number");
+        seed = n;
+    } else {
+        double d = 0;
+        if (!ToNumber(value, d) || d <= 0 || d > 1)
+            throw InputScriptError(where + "dt must be a number of seconds above 0 and at most 1");
+        dt = d;
+    }
 }
 
 InputScript InputScript::Load(const std::string& path) {
@@ -100,6 +145,10 @@ void InputFeeder::BeforeFrame(platform::World& world, double unscaledDelta) {
         const InputEvent& e = events[next_];
         if (e.kind == InputEvent::Kind::Release) {
             input.Release(e.at);
+        } else if (e.kind == InputEvent::Kind::Key) {
+            input.PressKey(e.key);
+        } else if (e.kind == InputEvent::Kind::FocusLost) {
+            input.LoseFocus();
         } else {
             e.onField ? input.PressOnField() : input.Press(e.at);
             if (e.kind == InputEvent::Kind::Tap) releaseNext_ = e.at;

@@ -1,7 +1,9 @@
 #pragma once
-// Scripted input for headless runs: lines "<seconds> press|release|tap [x y]", x and y in reference pixels
-// of the 540 x 960 canvas; without them a press is a tap on the play field, at its middle and over no
-// interface element, as Space gives it. "#" starts a comment; blank lines are allowed.
+// Scripted input: lines "<seconds> press|release|tap [x y]", x and y in reference pixels of the 540 x 960
+// canvas; without them a press is a tap on the play field, at its middle and over no interface element, as
+// Space gives it. "<seconds> key p|esc" presses P or Esc, "<seconds> focus-lost" is the game losing the
+// player (focus, minimising, suspend). A recording starts with how its session began: "version V",
+// "seed N", "scene S" and, headless, "dt SECONDS". "#" starts a comment; blank lines are allowed.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,9 +25,10 @@ class InputScriptError : public std::runtime_error {
 };
 
 struct InputEvent {
-    enum class Kind { Press, Release, Tap };
+    enum class Kind { Press, Release, Tap, Key, FocusLost };
     double time = 0;  // unscaled seconds since the run began
     Kind kind = Kind::Tap;
+    platform::Key key = platform::Key::Pause;
     platform::Vector2 at = platform::InputState::kFieldCentre;
     /// No x y given: a tap on the play field (as Space makes it), over no interface element.
     bool onField = true;
@@ -41,7 +44,14 @@ class InputScript {
 
     const std::vector<InputEvent>& events() const { return events_; }
 
+    // How the recorded session began, when the script says so.
+    std::optional<std::string> version;
+    std::optional<unsigned long long> seed;
+    std::optional<std::string> scene;
+    std::optional<double> dt;
+
   private:
+    void ReadStart(const std::vector<std::string>& words, const std::string& where);
     std::vector<InputEvent> events_;
 };
 

@@ -132,7 +132,7 @@ void WindowFrontend::Handle(const SDL_Event& event, platform::World& world, bool
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            HandleKey(event, world, quit);
+            HandleKey(event, world);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -157,6 +157,9 @@ void WindowFrontend::Handle(const SDL_Event& event, platform::World& world, bool
             HandleWindow(event, world);
             break;
         case SDL_APP_WILLENTERBACKGROUND:
+            world.input().LoseFocus();
+            suspendRequested = true;
+            break;
         case SDL_APP_TERMINATING:
             suspendRequested = true;
             break;
@@ -165,12 +168,15 @@ void WindowFrontend::Handle(const SDL_Event& event, platform::World& world, bool
     }
 }
 
-void WindowFrontend::HandleKey(const SDL_Event& event, platform::World& world, bool& quit) {
+void WindowFrontend::HandleKey(const SDL_Event& event, platform::World& world) {
     if (event.key.repeat) return;
     const bool down = event.type == SDL_KEYDOWN;
     switch (event.key.keysym.sym) {
         case SDLK_ESCAPE:
-            if (down) quit = true;
+            if (down) world.input().PressKey(platform::Key::Back);  // quits unless the game takes it
+            break;
+        case SDLK_p:
+            if (down) world.input().PressKey(platform::Key::Pause);
             break;
         case SDLK_F11:
             if (down) ToggleFullscreen();
@@ -201,6 +207,7 @@ void WindowFrontend::HandleTouch(const SDL_Event& event, platform::World& world)
 void WindowFrontend::HandleWindow(const SDL_Event& event, platform::World& world) {
     switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            world.input().LoseFocus();
             suspendRequested = true;
             // The button may come up where we cannot see it: never leave the finger stuck down.
             if (finger_.down()) world.input().Release(pointer_);
@@ -211,6 +218,7 @@ void WindowFrontend::HandleWindow(const SDL_Event& event, platform::World& world
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+            world.input().LoseFocus();
             minimized_ = true;
             break;
         case SDL_WINDOWEVENT_RESTORED:

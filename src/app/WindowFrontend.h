@@ -1,9 +1,10 @@
 #pragma once
 // The game in a desktop window: a portrait SDL window with the 540 x 960 canvas letterboxed in it, vsync,
 // high-DPI aware and resizable down to a minimum size. Mouse and touch (the first finger down) are the
-// finger, Space a tap on the play field; Esc or closing the window quits; F11 toggles full screen. Losing
-// focus or going to the background asks the runner to make stored data safe (suspendRequested; the runner
-// clears it).
+// finger, Space a tap on the play field; P and Esc go to the game as keys (an Esc the game does not take
+// quits), closing the window quits, F11 toggles full screen. Losing focus, minimising or going to the
+// background tells the game (it pauses) and asks the runner to make stored data safe (suspendRequested;
+// the runner clears it).
 #include <cstdint>
 #include <memory>
 
@@ -44,7 +45,7 @@ class WindowFrontend : public Frontend {
         bool down() const { return mouse || touch || key; }
     };
     void Handle(const SDL_Event& event, platform::World& world, bool& quit);
-    void HandleKey(const SDL_Event& event, platform::World& world, bool& quit);
+    void HandleKey(const SDL_Event& event, platform::World& world);
     void HandleTouch(const SDL_Event& event, platform::World& world);
     void HandleWindow(const SDL_Event& event, platform::World& world);
     void KeepMinimumSize();

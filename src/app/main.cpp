@@ -69,15 +69,17 @@ class Screenshot {
     std::optional<bool> taken_;
 };
 
-// What happens after the last frame: the dump, the screenshot, the flush.
+// What happens after the last frame: the recording, the dump, the screenshot, the flush.
 int Finish(app::Game& game, const app::Options& o, Screenshot& shot) {
+    const bool recorded = game.SaveRecording();
     if (o.dumpState) platform::WriteStateDump(game.world(), *o.dumpState);
     if (!shot.Finish(game.world())) return app::kExitFailed;
-    return game.Shutdown() ? app::kExitOk : app::kExitIo;
+    const bool closed = game.Shutdown();
+    return closed && (recorded || !o.record) ? app::kExitOk : app::kExitIo;
 }
 
 int RunHeadless(app::Game& game, const app::Options& o, app::InputScript script) {
-    app::HeadlessFrontend frontend(o.dt, std::move(script));
+    app::HeadlessFrontend frontend(o.dt.value_or(app::kDefaultFrame), std::move(script));
     Screenshot shot(o);
     game.Run(frontend, o.frames.value_or(kHeadlessFrames), shot.InLastFrame());
     return Finish(game, o, shot);
@@ -111,10 +113,24 @@ int Preview(const app::Options& o) {
     return drawn ? app::kExitOk : app::kExitFailed;
 }
 
-int Run(const app::Options& o) {
+// A recording plays again from the seed, first scene and frame time it names, unless the command line
+// says otherwise.
+void TakeStartFrom(const app::InputScript& script, app::Options& o) {
+    if (!o.seed) o.seed = script.seed;
+    if (!o.scene) o.scene = script.scene;
+    if (!o.dt) o.dt = script.dt;
+    if (script.version && *script.version != app::Version())
+        std::cerr << "mumbo: the input was recorded by version " << *script.version << ", this is "
+                  << app::Version() << ": it may play differently\n";
+}
+
+int Run(app::Options o) {
     if (o.previewLevel) return Preview(o);
     app::InputScript script;
-    if (o.inputFile) script = app::InputScript::Load(*o.inputFile);  // read before anything starts
+    if (o.inputFile) {
+        script = app::InputScript::Load(*o.inputFile);  // read before anything starts
+        TakeStartFrom(script, o);
+    }
     if (o.headless) app::HeadlessFrontend::CatchStopSignals();
     app::Game game(o);
     game.Start();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "interface/GuiHandler.h"
+#include "interface/PauseMenu.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/services/Clock.h"
 #include "platform/services/RewardedVideo.h"
@@ -26,9 +27,9 @@ void TimerToSeeAdd::OnEnable() {
 
 void TimerToSeeAdd::Update() {
     const double now = platform::Clock::Now();
-    // The rescue video takes none of the offer's time: while it shows, the start moves along with the
-    // clock, so the countdown stands where it was and goes on (or ends the offer) when the video closes.
-    if (platform::RewardedVideo::IsShowing()) _call += now - _lastFrame;
+    // Neither the rescue video nor a pause takes any of the offer's time: while one holds, the start moves
+    // along with the clock, so the countdown stands where it was and goes on (or ends the offer) after.
+    if (platform::RewardedVideo::IsShowing() || PauseMenu::Holds()) _call += now - _lastFrame;
     _lastFrame = now;
     const double elapsed = now - _call;
     const float seconds = static_cast<float>(elapsed);

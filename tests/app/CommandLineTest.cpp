@@ -280,6 +280,42 @@ TEST_F(Executable, AHeadlessRunEndedByASignalStillDumpsAndFlushes) {
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_TRUE(std::filesystem::exists(dumpFile));
     EXPECT_EQ(platform::PreferenceStore(Data()).GetInt("TotalGames", -1), 0);
+
+// A session is recorded with its seed, scene and frame time; the recording alone plays it again to the
+// byte. This one holds a death far enough down for the rescue offer, the video watched to the end, the
+// revived ball reaching the finish, then a pause from a lost focus and P.
+TEST_F(Executable, ARecordedSessionThroughADeathARescueAndAFinishReplaysByteForByte) {
+    TempFolder::Write(folder / "taps",
+                      "0.5 tap\n6.0 tap 270 624  # CONTINUE on the offer\n12 tap\n"
+                      "16 focus-lost\n17 key p\n");
+    const std::string recording = folder / "session.txt";
+    auto play = [&](const std::vector<std::string>& args) {
+        std::filesystem::remove_all(Data());
+        std::vector<std::string> all = {"--headless",   "--frames",           "1200", "--data-dir", Data(),
+                                        "--dump-state", folder / "state.json"};
+        all.insert(all.end(), args.begin(), args.end());
+        const Outcome o = Run(all);
+        EXPECT_EQ(o.code, 0) << o.err;
+        return TempFolder::Read(folder / "state.json");
+    };
+    const std::string recorded =
+        play({"--scene", "2_Game", "--seed", "5", "--input", folder / "taps", "--record", recording});
+    const std::string kept = TempFolder::Read(std::filesystem::path(Data()) / "last-run.txt");
+    const std::string text = TempFolder::Read(recording);
+    EXPECT_EQ(kept, text) << "the last run is kept in the data folder too";
+    EXPECT_THAT(text, HasSubstr("\nseed 5\n"));
+    EXPECT_THAT(text, HasSubstr("\nscene 2_Game\n"));
+    EXPECT_THAT(text, HasSubstr("\ndt 0.01666"));
+    EXPECT_THAT(text, HasSubstr(" press 270 624\n"));
+    EXPECT_THAT(text, HasSubstr(" focus-lost\n"));
+
+    const std::string replayed = play({"--input", recording});
+    EXPECT_TRUE(recorded == replayed) << "the replay's dump differs";
+    const nlohmann::json d = nlohmann::json::parse(recorded);
+    EXPECT_EQ(d["prefs"]["Level"], 1) << "the finish was reached";
+    EXPECT_EQ(d["prefs"]["TotalGames"], 0) << "the run was never restarted";
+    EXPECT_EQ(d["classWide"]["GamePlayHandler.canRestart"], false) << "the ball died and was rescued";
+    EXPECT_EQ(d["classWide"]["PauseMenu.Instance"], "Interface/Pause");
 }
 
 }  // namespace

@@ -40,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(InputScript, BadScripts,
                                            BadLine{"TimeNotANumber", "soon tap", "\"soon\""},
                                            BadLine{"OnlyX", "1 tap 100", "taps.txt:1: "},
                                            BadLine{"OffTheCanvas", "1 press 600 10", "canvas"},
-                                           BadLine{"TrailingWords", "1 tap 1 2 3", "taps.txt:1: "}),
+                                           BadLine{"TrailingWords", "1 tap 1 2 3", "taps.txt:1: "},
+                                           BadLine{"UnknownKey", "1 key q", "the key p or esc"},
+                                           BadLine{"SeedNotAWholeNumber", "seed 1.5", "taps.txt:1: "},
+                                           BadLine{"DtOutOfRange", "dt 0", "taps.txt:1: "},
+                                           BadLine{"StartWithoutValue", "version", "taps.txt:1: "}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputScript, ReadsPositionsDefaultsCommentsAndSortsByTime) {
@@ -55,6 +59,21 @@ TEST(InputScript, ReadsPositionsDefaultsCommentsAndSortsByTime) {
     EXPECT_EQ(s.events()[1].at, (platform::Vector2{270, 480}));  // the middle of the canvas
     EXPECT_TRUE(s.events()[1].onField) << "without x y a press is a tap on the play field, as Space";
     EXPECT_EQ(s.events()[2].kind, InputEvent::Kind::Release);
+}
+
+TEST(InputScript, ReadsKeysFocusLossesAndHowARecordingBegan) {
+    const InputScript s = InputScript::Parse(
+        "version 0.1.0\nseed 42\nscene 2_Game\ndt 0.0125\n1 key p\n2 key esc\n3 focus-lost\n", "s");
+    EXPECT_EQ(s.version, "0.1.0");
+    EXPECT_EQ(s.seed, 42u);
+    EXPECT_EQ(s.scene, "2_Game");
+    EXPECT_EQ(s.dt, 0.0125);
+    ASSERT_EQ(s.events().size(), 3u);
+    EXPECT_EQ(s.events()[0].kind, InputEvent::Kind::Key);
+    EXPECT_EQ(s.events()[0].key, platform::Key::Pause);
+    EXPECT_EQ(s.events()[1].key, platform::Key::Back);
+    EXPECT_EQ(s.events()[2].kind, InputEvent::Kind::FocusLost);
+    EXPECT_FALSE(InputScript::Parse("0.5 tap\n", "s").seed) << "a plain script names no start";
 }
 
 /// Notes the frames on which the finger went down and up.

@@ -213,7 +213,7 @@ TEST_F(Readability, TheTapHintKeepsClearOfEveryButtonThroughItsPulse) {
         std::vector<const SceneObject*> buttons;
         for (SceneObject* o : world.AllObjectsInHierarchyOrder())
             if (o->GetComponent<Button>() && o->activeInHierarchy()) buttons.push_back(o);
-        ASSERT_GE(buttons.size(), 4u) << "the sound switches and the start panel's buttons";
+        ASSERT_GE(buttons.size(), 3u) << "the pause button and the start panel's buttons";
         for (int frame = 0; frame < 70; ++frame) {  // past a whole pulse, there and back
             world.RunFrame(1.0 / 60);
             for (const Transform* part : hint->transform.children())

@@ -2,10 +2,15 @@
 // The finger: the primary pointer's presses and releases during this frame and its position.
 // Positions are in reference pixels of the 540 x 960 canvas, origin top left, y down.
 #include <functional>
+#include <vector>
 
 #include "platform/core/Math.h"
 
 namespace platform {
+
+/// Keys with a meaning of their own beside the finger: P pauses, Esc goes back (and quits when nothing
+/// in the game takes it).
+enum class Key { Pause, Back };
 
 struct InputState {
     bool held = false;
@@ -19,6 +24,27 @@ struct InputState {
     /// Asked once per frame: is the pointer over an interface element that takes hits?
     std::function<bool(Vector2)> hitTest;
 
+    /// Keys that went down during this frame, and whether the game took them.
+    bool keyDown[2] = {false, false};
+    bool keyUsed[2] = {false, false};
+    /// The game lost the player during this frame: the focus went, the window was minimised, or the
+    /// platform is suspending the game.
+    bool focusLost = false;
+    /// While set the game sees no finger and the interface still does: a pause panel over a frozen run.
+    bool interfaceOnly = false;
+    /// The game asked to end, or an Esc went untaken: the runner stops after this frame.
+    bool quitRequested = false;
+
+    /// One piece of input as a runner fed it, kept for a recording of the session.
+    struct Fed {
+        enum class Kind { Press, FieldPress, Release, Key, FocusLost } kind;
+        Vector2 at;
+        Key key = Key::Pause;
+    };
+    /// While set, what is fed before a frame is kept in `fed` until the frame ends.
+    bool keepFed = false;
+    std::vector<Fed> fed;
+
     /// Where a tap on the play field lands: the middle of the canvas.
     static constexpr Vector2 kFieldCentre{270, 480};
 
@@ -28,8 +54,13 @@ struct InputState {
     void PressOnField();
     void Release(Vector2 at);
     void Move(Vector2 at) { position = at; }
+    void PressKey(Key key);
+    void LoseFocus();
     void BeginFrame();  // step 1 of the frame
-    void EndFrame();    // clears the per-frame edges
+    void EndFrame();    // an untaken Esc asks to quit; clears the per-frame edges
+
+  private:
+    void Down(Vector2 at);
 };
 
 struct Input {
@@ -41,8 +72,19 @@ struct Input {
     static bool GetMouseButtonUp(int button = 0);
     static bool GetMouseButton(int button = 0);
     static Vector2 mousePosition();
-    /// Whether the pointer with this id is over an interface element.
+    /// Whether the pointer with this id is down on an interface element.
     static bool IsPointerOverGameObject(int pointerId = 0);
+
+    /// The key went down during this frame.
+    static bool GetKeyDown(Key key);
+    /// Takes this frame's press of the key for the caller: a taken Esc does not quit.
+    static void UseKey(Key key);
+    /// The game lost the player during this frame (focus lost, minimised, suspended).
+    static bool LostFocus();
+    /// While on, game code sees no presses, releases or holds; the interface still does.
+    static void SetInterfaceOnly(bool on);
+    /// Ends the game after this frame.
+    static void Quit();
 };
 
 }  // namespace platform

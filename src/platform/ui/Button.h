@@ -37,6 +37,8 @@ class Button : public Component {
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
+    /// Clicks as the finger goes down on it, before the game sees the press (a pause button).
+    bool clickOnPress = false;
     std::vector<ButtonBinding> onClick;
     /// Animator states played as the button becomes interactable or not; empty: none.
     std::string normalState;
@@ -48,6 +50,7 @@ class Button : public Component {
         v("normalColor", normalColor);
         v("pressedColor", pressedColor);
         v("disabledColor", disabledColor);
+        v("clickOnPress", clickOnPress);
         v("onClick", onClick);
         v("normalState", normalState);
         v("disabledState", disabledState);

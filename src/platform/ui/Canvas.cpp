@@ -167,6 +167,7 @@ class CanvasSystem : public WorldSystem {
             Let();
             if (in.onField) return;  // Space taps the play field, not whatever the mouse rests on
             if (Button* b = Canvas::ButtonAt(world, in.position); b && b->IsClickable()) {
+                if (b->clickOnPress) return b->Click();
                 pressed_ = Ref<Button>(b);
                 b->SetPressed(true);
             }

@@ -743,17 +743,49 @@ TEST_F(WindowInput, MouseSpaceAndFirstFingerAreTheFinger) {
     EXPECT_FALSE(world.input().held);
 }
 
-TEST_F(WindowInput, EscapeQuitsAndLosingFocusAsksToSave) {
+TEST_F(WindowInput, LosingTheFocusOrMinimisingTellsTheGameAndAsksToSave) {
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    Mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
-    Push(focus);
+    for (const Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+        SCOPED_TRACE(static_cast<int>(event));
+        focus.window.event = event;
+        window->suspendRequested = false;
+        Mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+        Push(focus);
+        EXPECT_TRUE(Frame());
+        EXPECT_TRUE(world.input().focusLost);
+        if (event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            EXPECT_TRUE(window->suspendRequested);
+            EXPECT_FALSE(world.input().held) << "the finger is not left stuck down";
+        }
+        Mouse(SDL_MOUSEBUTTONUP, 100, 100);
+    }
+}
+
+// P and Esc go to the game; an Esc that nothing in the game takes quits after its frame.
+TEST_F(WindowInput, PAndEscAreKeysOfTheGameAndAnUntakenEscQuits) {
+    Key(SDL_KEYDOWN, SDLK_p);
     EXPECT_TRUE(Frame());
-    EXPECT_TRUE(window->suspendRequested);
-    EXPECT_FALSE(world.input().held) << "the finger is not left stuck down";
+    EXPECT_TRUE(world.input().keyDown[static_cast<int>(platform::Key::Pause)]);
     Key(SDL_KEYDOWN, SDLK_ESCAPE);
-    EXPECT_FALSE(Frame());
+    EXPECT_TRUE(Frame());
+    EXPECT_TRUE(world.input().keyDown[static_cast<int>(platform::Key::Back)]);
+    EXPECT_FALSE(world.input().quitRequested);
+    world.input().EndFrame();
+    EXPECT_TRUE(world.input().quitRequested);
+}
+
+TEST_F(WindowInput, SpaceTapsThePlayFieldWhereverTheMouseRests) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 30;
+    motion.motion.y = 900;
+    Push(motion);
+    Key(SDL_KEYDOWN, SDLK_SPACE);
+    Frame();
+    EXPECT_TRUE(world.input().pressedThisFrame);
+    EXPECT_TRUE(world.input().onField);
+    EXPECT_EQ(world.input().position, InputState::kFieldCentre);
 }
 
 TEST_F(WindowInput, DrawsAFrameIntoTheWindow) {

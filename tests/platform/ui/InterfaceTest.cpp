@@ -242,6 +242,75 @@ TEST_F(InterfaceFixture, InterfaceButtonIsNeverClickedBySpace) {
     EXPECT_EQ(probe.calls, 1) << "the mouse still clicks it";
 }
 
+// ---- Keys, and the finger kept for the interface --------------------------------------------------
+
+/// Notes what game code sees of the finger and the keys, and can take Esc.
+class GameSide : public Component {
+  public:
+    bool takesBack = false;
+    int presses = 0, releases = 0, pauses = 0, focus = 0;
+    void Update() override {
+        presses += Input::GetMouseButtonDown(0);
+        releases += Input::GetMouseButtonUp(0);
+        pauses += Input::GetKeyDown(Key::Pause);
+        focus += Input::LostFocus();
+        if (takesBack && Input::GetKeyDown(Key::Back)) Input::UseKey(Key::Back);
+    }
+};
+MUMBO_COMPONENT(GameSide);
+
+TEST_F(InterfaceFixture, KeysLastOneFrameAndOnlyAnEscNobodyTakesQuits) {
+    GameSide& game = world.CreateObject("Game").AddComponent<GameSide>();
+    world.input().PressKey(Key::Pause);
+    world.input().LoseFocus();
+    Frame();
+    Frame();
+    EXPECT_EQ(game.pauses, 1);
+    EXPECT_EQ(game.focus, 1);
+    EXPECT_FALSE(world.input().quitRequested) << "P is no way out";
+
+    game.takesBack = true;
+    world.input().PressKey(Key::Back);
+    Frame();
+    EXPECT_FALSE(world.input().quitRequested) << "the game took Esc";
+    game.takesBack = false;
+    world.input().PressKey(Key::Back);
+    Frame();
+    EXPECT_TRUE(world.input().quitRequested);
+}
+
+// A pause button clicks as the finger goes down; what it does (here: keep the finger for the interface)
+// is in place before any update sees the press, and the interface goes on taking taps.
+TEST_F(InterfaceFixture, AClickOnPressKeepsThePressAwayFromTheGame) {
+    GameSide& game = world.CreateObject("Game").AddComponent<GameSide>();
+    ClickProbe& probe = world.CreateObject("Probe").AddComponent<ClickProbe>();
+    Button& pause = Panel("Pause", {0, 0}, {100, 100}).AddComponent<Button>();
+    pause.clickOnPress = true;
+    pause.AddListener([&] { world.input().interfaceOnly = true; });
+    Panel("Resume", {200, 400}, {140, 80})
+        .AddComponent<Button>()
+        .onClick.push_back(Button::Bind(probe, "Count"));
+    Frame();
+
+    world.input().Press({50, 50});
+    Frame();
+    EXPECT_TRUE(world.input().interfaceOnly) << "clicked on the press";
+    world.input().Release({50, 50});
+    Frame();
+    world.input().Press({270, 440});
+    Frame();
+    world.input().Release({270, 440});
+    Frame();
+    EXPECT_EQ(probe.calls, 1) << "the interface still takes taps";
+    EXPECT_EQ(game.presses, 0);
+    EXPECT_EQ(game.releases, 0);
+
+    world.input().interfaceOnly = false;
+    world.input().Press({270, 700});
+    Frame();
+    EXPECT_EQ(game.presses, 1);
+}
+
 // ---- Fill amount --------------------------------------------------------------------------------
 
 class InterfaceFillAmount : public ::testing::TestWithParam<std::pair<float, float>> {};
