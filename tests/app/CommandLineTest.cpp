@@ -280,6 +280,7 @@ TEST_F(Executable, AHeadlessRunEndedByASignalStillDumpsAndFlushes) {
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_TRUE(std::filesystem::exists(dumpFile));
     EXPECT_EQ(platform::PreferenceStore(Data()).GetInt("TotalGames", -1), 0);
+}
 
 // A session is recorded with its seed, scene and frame time; the recording alone plays it again to the
 // byte. This one holds a death far enough down for the rescue offer, the video watched to the end, the
