@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "interface/PlayerSettings.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Systems.h"
 #include "platform/core/Time.h"
@@ -42,6 +43,7 @@ void Game::Start() {
     if (options_.dataDir) platform::DataFolder::Set(*options_.dataDir);
     platform::DataFolder::Claim();
     platform::Prefs::Open(platform::DataFolder::Path());
+    ui::PlayerSettings::Apply();
     const unsigned long long seed = options_.seed ? *options_.seed : ClockSeed();
     platform::Random::Seed(seed);
     // Headless, the local clock is the frames' unscaled time, so that the same seed and input play the

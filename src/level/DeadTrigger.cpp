@@ -1,5 +1,7 @@
 #include "level/DeadTrigger.h"
 
+#include "interface/PlayerSettings.h"
+
 #include "platform/core/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
 #include "progress/GameManager.h"
@@ -12,7 +14,15 @@ MUMBO_COMPONENT(DeadTrigger);
 using platform::Vector3;
 
 void DeadTrigger::Start() {
+    if (ui::PlayerSettings::ColourSafe()) WearSafeColours();
     StartRoutine(StartPulse());
+}
+
+// A neutral sprite tinted with the safe colour, so the ball's death takes that colour too.
+void DeadTrigger::WearSafeColours() {
+    auto* sprite = gameObject().GetComponent<platform::SpriteRenderer>();
+    sprite->sprite = platform::Sprite::Load(kSafeSprite);
+    sprite->color = ui::PlayerSettings::kSafeHazard;
 }
 
 platform::Routine DeadTrigger::StartPulse() {
@@ -20,6 +30,7 @@ platform::Routine DeadTrigger::StartPulse() {
     co_await platform::NextFrame();
     startColor = _renderer->color;
     _startScale = transform().localScale;
+    if (ui::PlayerSettings::ReducedMotion()) co_return;  // no pulse: the size is the hammer's alone
     // The pulse swells whatever size the hammer gives this frame (written just before, in Update) by up
     // to a fifth: the hazards keep shrinking with every tap while they pulse, instead of freezing at the
     // size they had when the pulse began.

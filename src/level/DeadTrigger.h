@@ -36,6 +36,8 @@ class DeadTrigger : public platform::Component {
 
   private:
     platform::Routine StartPulse();
+    void WearSafeColours();
+    static constexpr const char* kSafeSprite = "shaft_hazard_safe";
 };
 
 }  // namespace level

@@ -1,5 +1,7 @@
 #include "run/CameraFollow.h"
 
+#include "interface/PlayerSettings.h"
+
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/services/CameraDriver.h"
@@ -42,6 +44,7 @@ void CameraFollow::Update() {
 }
 
 void CameraFollow::Shake() {
+    if (ui::PlayerSettings::ReducedMotion()) return;  // the player asked for a still screen
     _ignore = true;
     platform::Ref<platform::CameraDriver> driver = gameObject().GetComponent<platform::CameraDriver>();
     if (driver) driver->SetEnabled(false);

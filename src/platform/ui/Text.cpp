@@ -8,9 +8,21 @@
 
 namespace platform {
 
+namespace {
+float gSizeFactor = 1;
+}  // namespace
+
+void Text::SetSizeFactor(float factor) {
+    gSizeFactor = std::isfinite(factor) && factor > 0 ? factor : 1.0f;
+}
+
+float Text::SizeFactor() {
+    return gSizeFactor;
+}
+
 TextStyle Text::StyleAt(float canvasScale, float boxWidth) const {
     TextStyle s;
-    s.pixelSize = static_cast<int>(std::lround(static_cast<float>(fontSize) * canvasScale));
+    s.pixelSize = static_cast<int>(std::lround(static_cast<float>(fontSize) * gSizeFactor * canvasScale));
     s.bold = bold;
     s.outlinePixels = outline > 0 ? std::max(1, static_cast<int>(std::lround(outline * canvasScale))) : 0;
     s.color = color;
@@ -43,7 +55,7 @@ void Text::Draw(const RenderContext& ctx, const ElementLayout& layout, Color tin
     TextTexture texture = Font::Texture(ctx.renderer, text, style);
     if (!texture) return;
     if (const float room = layout.local.width * ctx.canvasScale;
-        shrinkToFit && !wrap && static_cast<float>(texture.width()) > room) {
+        (shrinkToFit || gSizeFactor > 1) && !wrap && static_cast<float>(texture.width()) > room) {
         // Rendered again at the size that fits, rather than squeezed, so the glyphs stay sharp.
         const float k = room / static_cast<float>(texture.width());
         style.pixelSize = std::max(1, static_cast<int>(std::floor(static_cast<float>(style.pixelSize) * k)));

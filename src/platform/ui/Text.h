@@ -59,6 +59,11 @@ class Text : public Component {
     /// The style the label renders with at `canvasScale` target pixels per reference pixel, inside a box
     /// `boxWidth` reference pixels wide.
     TextStyle StyleAt(float canvasScale, float boxWidth) const;
+
+    /// Every label's font size is multiplied by this (larger text for players who need it); above 1 a
+    /// label that would pass its box is drawn at the size that fits.
+    static void SetSizeFactor(float factor);
+    static float SizeFactor();
     /// Draws the label in its laid-out rectangle, its colour multiplied by `tint`.
     void Draw(const RenderContext& context, const ElementLayout& layout, Color tint) const;
 };

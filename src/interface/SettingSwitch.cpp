@@ -1,0 +1,32 @@
+#include "interface/SettingSwitch.h"
+
+#include "platform/data/AssetError.h"
+
+namespace ui {
+
+MUMBO_COMPONENT(SettingSwitch);
+
+// A misspelt setting stops the scene's load instead of leaving a switch that does nothing.
+void SettingSwitch::Awake() {
+    Which();
+    Show();
+}
+
+void SettingSwitch::Flip() {
+    PlayerSettings::Set(Which(), !PlayerSettings::Get(Which()));
+    PlayButtonClick(SoundManager::instance);
+    Show();
+}
+
+PlayerSetting SettingSwitch::Which() const {
+    if (Setting == "ReducedMotion") return PlayerSetting::ReducedMotion;
+    if (Setting == "ColourSafe") return PlayerSetting::ColourSafe;
+    if (Setting == "LargeText") return PlayerSetting::LargeText;
+    throw platform::AssetError(gameObject().Path() + ": SettingSwitch: no setting \"" + Setting + "\"");
+}
+
+void SettingSwitch::Show() {
+    txt->text = Label + (PlayerSettings::Get(Which()) ? ": ON" : ": OFF");
+}
+
+}  // namespace ui
