@@ -49,7 +49,6 @@ class Game {
     /// Returns false (with a line on stderr) when one cannot be written; the game goes on either way.
     bool SaveRecording() const;
 
-
     platform::World& world() { return world_; }
     /// The scene the options name (default: build index 0). Throws StartupError.
     const platform::SceneEntry& ChosenScene();
