@@ -206,8 +206,12 @@ void WindowFrontend::HandleTouch(const SDL_Event& event, platform::World& world)
 
 void WindowFrontend::HandleWindow(const SDL_Event& event, platform::World& world) {
     switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            hadFocus_ = true;
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            world.input().LoseFocus();
+            // A window that never had the focus (just opened, no window manager) has not lost the player.
+            if (hadFocus_) world.input().LoseFocus();
             suspendRequested = true;
             // The button may come up where we cannot see it: never leave the finger stuck down.
             if (finger_.down()) world.input().Release(pointer_);
@@ -217,8 +221,11 @@ void WindowFrontend::HandleWindow(const SDL_Event& event, platform::World& world
             KeepMinimumSize();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
             world.input().LoseFocus();
+            minimized_ = true;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (hadFocus_) world.input().LoseFocus();
             minimized_ = true;
             break;
         case SDL_WINDOWEVENT_RESTORED:

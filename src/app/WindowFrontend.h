@@ -62,6 +62,7 @@ class WindowFrontend : public Frontend {
     uint64_t lastCounter_ = 0;
     uint64_t frameStart_ = 0;
     bool minimized_ = false;
+    bool hadFocus_ = false;
     bool vsync_ = false;
 };
 

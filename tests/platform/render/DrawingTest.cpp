@@ -746,6 +746,14 @@ TEST_F(WindowInput, MouseSpaceAndFirstFingerAreTheFinger) {
 TEST_F(WindowInput, LosingTheFocusOrMinimisingTellsTheGameAndAsksToSave) {
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(focus);
+    EXPECT_TRUE(Frame());
+    EXPECT_FALSE(world.input().focusLost) << "a window that never had the focus has lost nobody";
+
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    Push(focus);
+    Frame();
     for (const Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
         SCOPED_TRACE(static_cast<int>(event));
         focus.window.event = event;
