@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "platform/core/Ref.h"
 #include "platform/data/AssetError.h"
 #include "platform/data/AssetFolder.h"
 #include "platform/data/FieldIO.h"
+#include "platform/data/JsonFile.h"
 
 namespace platform {
 namespace {
@@ -73,10 +73,8 @@ Parameter ReadParameter(const json& j, const std::string& file, const std::strin
 
 MixerState ReadFile(const std::filesystem::path& path) {
     const std::string file = path.string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(file, "", "cannot open the file");
-    const json j = json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) Fail(file, "", "not a JSON object");
+    const json j = ReadJsonFile(file);
+    if (!j.is_object()) Fail(file, "", "not a JSON object");
     RejectUnknown(j, {"name", "parameters"}, file, "");
     MixerState s;
     s.name = j.value("name", std::string("Main"));

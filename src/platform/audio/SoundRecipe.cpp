@@ -1,11 +1,11 @@
 #include "platform/audio/SoundRecipe.h"
 
+#include "platform/data/JsonFile.h"
 #include "platform/data/RecipeFields.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <stdexcept>
@@ -320,11 +320,7 @@ SoundRecipe SoundRecipe::Parse(const json& recipe, const std::string& name) {
 }
 
 SoundRecipe SoundRecipe::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AssetError("sound recipe \"" + file.string() + "\": cannot open the file");
-    json recipe = json::parse(in, nullptr, false);
-    if (recipe.is_discarded()) throw AssetError("sound recipe \"" + file.string() + "\": not valid JSON");
-    return Parse(recipe, file.stem().string());
+    return Parse(ReadJsonFile(file.string()), file.stem().string());
 }
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/data/Template.h"
-#include "platform/persist/Files.h"
 
 namespace platform {
 namespace {
@@ -239,16 +238,6 @@ void Blueprint::ForEachComponent(const std::function<void(const ComponentSpec&)>
         }
     };
     walk(*this);
-}
-
-json ReadJsonFile(const std::string& path) {
-    const ReadResult read = Files::ReadAll(path);
-    if (!read) throw AssetError(path + ": cannot read: " + read.error);
-    try {
-        return json::parse(read.bytes.begin(), read.bytes.end(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        throw AssetError(path + ": malformed JSON: " + e.what());
-    }
 }
 
 std::shared_ptr<Blueprint> ParseScene(const json& scene, const std::string& file) {

@@ -27,6 +27,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/data/AssetError.h"
+#include "platform/data/JsonFile.h"
 
 namespace platform {
 
@@ -80,9 +81,6 @@ class Blueprint {
   private:
     std::unordered_map<std::string, int> byPath_;
 };
-
-/// Reads a whole file as JSON (comments allowed), or throws AssetError naming the file.
-nlohmann::json ReadJsonFile(const std::string& path);
 
 /// Parses a scene ({"objects": [...]}) or a template (one root object). Structure and component types are
 /// checked here, templates placed here are loaded; fields and references are checked by CheckBlueprint.

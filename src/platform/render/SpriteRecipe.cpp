@@ -1,13 +1,12 @@
 #include "platform/render/SpriteRecipe.h"
 
 #include "platform/data/FieldIO.h"
+#include "platform/data/JsonFile.h"
 #include "platform/data/RecipeFields.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 namespace platform {
 
@@ -302,11 +301,7 @@ SpriteRecipe SpriteRecipe::Parse(const json& recipe, const std::string& name) {
 }
 
 SpriteRecipe SpriteRecipe::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AssetError("sprite recipe \"" + file.string() + "\": cannot open the file");
-    json recipe = json::parse(in, nullptr, false);
-    if (recipe.is_discarded()) throw AssetError("sprite recipe \"" + file.string() + "\": not valid JSON");
-    return Parse(recipe, file.stem().string());
+    return Parse(ReadJsonFile(file.string()), file.stem().string());
 }
 
 int SpriteRecipe::NaturalWidth() const {

@@ -355,7 +355,8 @@ TEST(AudioMixerTest, BrokenDesignerFileIsAClearError) {
         {R"({"parameters": {"VolumeBG": {"grop": "Music"}}})", "\"grop\""},
         {R"({"parameters": {"VolumeBG": {"group": "Music", "decibels": "loud"}}})",
          "parameters.VolumeBG.decibels"},
-        {R"({"parameters": )", "not a JSON object"},
+        {R"({"parameters": )", "malformed JSON"},
+        {"[1, 2]", "not a JSON object"},
     };
     for (const Case& c : cases) {
         ScopedAssets assets;
@@ -415,7 +416,7 @@ TEST(AudioClipTest, MissingOrBrokenRecipeIsAClearError) {
         const char* says;
     } cases[] = {
         {"audio-test-absent", nullptr, "no sound recipe"},
-        {"audio-test-garbled", "{\"voices\": [", "not valid JSON"},
+        {"audio-test-garbled", "{\"voices\": [", "malformed JSON"},
         {"audio-test-typo", R"({"voices": [{"frequency": 440, "duraton": 1}]})", "duraton"},
     };
     ScopedAssets assets;

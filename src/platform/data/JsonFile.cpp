@@ -1,0 +1,19 @@
+#include "platform/data/JsonFile.h"
+
+#include "platform/data/AssetError.h"
+#include "platform/persist/Files.h"
+
+namespace platform {
+
+nlohmann::json ReadJsonFile(const std::string& path) {
+    const ReadResult read = Files::ReadAll(path);
+    if (!read) throw AssetError(path + ": cannot read: " + read.error);
+    try {
+        return nlohmann::json::parse(read.bytes.begin(), read.bytes.end(), nullptr, true,
+                                     /*ignore_comments=*/true);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw AssetError(path + ": malformed JSON: " + e.what());
+    }
+}
+
+}  // namespace platform
