@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "interface/MusicSettings.h"
 #include "interface/PlayerSettings.h"
+#include "interface/SFXSettings.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Systems.h"
 #include "platform/core/Time.h"
@@ -44,6 +47,9 @@ void Game::Start() {
     platform::DataFolder::Claim();
     platform::Prefs::Open(platform::DataFolder::Path());
     ui::PlayerSettings::Apply();
+    // The stored sound switches hold from the first frame of the intro, not from the game scene's switches.
+    ui::MusicSettings::ApplyStored(platform::AudioMixer::Main());
+    ui::SFXSettings::ApplyStored(platform::AudioMixer::Main());
     const unsigned long long seed = options_.seed ? *options_.seed : ClockSeed();
     platform::Random::Seed(seed);
     // Headless, the local clock is the frames' unscaled time, so that the same seed and input play the

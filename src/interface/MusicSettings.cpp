@@ -14,4 +14,8 @@ const SoundSwitch::Kind kMusic{"Music ON", "Music OFF", "VolumeBG", &progress::S
 
 MusicSettings::MusicSettings() : SoundSwitch(kMusic) {}
 
+void MusicSettings::ApplyStored(const platform::AudioMixer& mixer) {
+    ApplyTo(kMusic, mixer);
+}
+
 }  // namespace ui

@@ -7,6 +7,8 @@ namespace ui {
 class MusicSettings : public SoundSwitch {
   public:
     MusicSettings();
+    /// The stored switch to the mixer, before any switch exists: at start-up.
+    static void ApplyStored(const platform::AudioMixer& mixer);
 
     template <class V>
     static void Methods(V& v) {

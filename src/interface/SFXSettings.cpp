@@ -14,4 +14,8 @@ const SoundSwitch::Kind kSFX{"SFX ON", "SFX OFF", "VolumeSFX", &progress::Storag
 
 SFXSettings::SFXSettings() : SoundSwitch(kSFX) {}
 
+void SFXSettings::ApplyStored(const platform::AudioMixer& mixer) {
+    ApplyTo(kSFX, mixer);
+}
+
 }  // namespace ui

@@ -11,13 +11,17 @@ void SoundSwitch::Flip() {
     Apply();
 }
 
+void SoundSwitch::ApplyTo(const Kind& kind, const platform::AudioMixer& mixer) {
+    mixer.SetFloat(kind.parameter, kind.isOn() ? 0 : platform::AudioMixer::kSilentDecibels);
+}
+
 // Label first when switching on, mixer first when switching off.
 void SoundSwitch::Apply() {
     if (kind_.isOn()) {
         txt->text = kind_.onText;
-        Mixer.SetFloat(kind_.parameter, 0);
+        ApplyTo(kind_, Mixer);
     } else {
-        Mixer.SetFloat(kind_.parameter, platform::AudioMixer::kSilentDecibels);
+        ApplyTo(kind_, Mixer);
         txt->text = kind_.offText;
     }
 }

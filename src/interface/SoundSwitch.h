@@ -1,7 +1,7 @@
 #pragma once
 // What the music and the sound-effects switches share: a stored switch shown as "... ON" / "... OFF" on a
-// label and applied to one mixer parameter, fully up or down. The stored switch reaches the mixer only when
-// the switch is created or flipped.
+// label and applied to one mixer parameter, fully up or down. The stored switch reaches the mixer at
+// start-up (each kind's `ApplyStored`), and again when the switch is created or flipped.
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Text.h"
@@ -34,6 +34,8 @@ class SoundSwitch : public platform::Component {
 
   protected:
     explicit SoundSwitch(const Kind& kind) : kind_(kind) {}
+    /// Sets the kind's mixer parameter from its stored switch: fully up or down.
+    static void ApplyTo(const Kind& kind, const platform::AudioMixer& mixer);
 
   private:
     void Apply();
