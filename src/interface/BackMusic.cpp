@@ -12,14 +12,14 @@ MUMBO_CLASS_WIDE("BackMusic.Instance", &BackMusic::Instance);
 
 void BackMusic::Awake() {
     if (Instance.Get() == this) return;
-    auto* source = gameObject().GetComponent<platform::AudioSource>();
+    auto& source = gameObject().RequireComponent<platform::AudioSource>();
     if (!Instance) {
-        source->Play();
+        source.Play();
         platform::DontDestroyOnLoad(gameObject());
         Instance = this;
         return;
     }
-    source->Stop();
+    source.Stop();
     platform::Destroy(gameObject());
 }
 

@@ -126,7 +126,7 @@ void GenerateLevel::GenerateChucks(const platform::Template& chunck, Vector3 sta
     const float y = Random::Range(start.y, end.y);
     SceneObject& copy = platform::Instantiate(chunck, Vector3{start.x, y, start.z});
     chunks.emplace_back(copy);
-    const Chunck& markers = *copy.GetComponent<Chunck>();
+    const Chunck& markers = copy.RequireComponent<Chunck>();
     DestroyWallsInRange(markers.High->transform.position().y, markers.Low->transform.position().y);
     // Entered only now, so a chunk never clears its own launchers.
     for (SpawnWallBalls* launcher : copy.GetComponentsInChildren<SpawnWallBalls>())

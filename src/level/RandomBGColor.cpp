@@ -12,7 +12,7 @@ MUMBO_COMPONENT(RandomBGColor);
 void RandomBGColor::Awake() {
     if (Colors.empty()) return;
     const int i = platform::Random::Range(0, static_cast<int>(Colors.size()));
-    gameObject().GetComponent<platform::SpriteRenderer>()->color = Colors[static_cast<size_t>(i)];
+    gameObject().RequireComponent<platform::SpriteRenderer>().color = Colors[static_cast<size_t>(i)];
 }
 
 }  // namespace level

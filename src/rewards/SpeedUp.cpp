@@ -45,7 +45,7 @@ void SpeedUp::OnTriggerEnter2D(platform::SceneObject& other) {
         MoveUp = true;
     }
     if (other.CompareTag("Bingo") && MoveUp) {
-        other.GetComponent<BingoCollider>()->PlayBingoBoard();
+        other.RequireComponent<BingoCollider>().PlayBingoBoard();
         platform::Destroy(gameObject());
     }
 }

@@ -233,6 +233,36 @@ TEST_F(Executable, ANegativeStoredPlayCountPlaysAsTheFirstLevelInBothModes) {
     }
 }
 
+// A template without a component the code relies on stops the game with a named asset error (exit 3),
+// wherever the code first reaches for it: at creation, in a timed routine, in a frame.
+TEST_F(Executable, ATemplateLackingAComponentTheGameNeedsStopsWithANamedError) {
+    struct Case {
+        const char* templateName;
+        const char* component;
+        const char* mentions;
+    };
+    for (const Case c :
+         {Case{"Hazard", "SpriteRenderer", "DeadTrigger: field \"_renderer\""},
+          Case{"Music", "AudioSource", "Music: the object has no AudioSource component"},
+          Case{"BackgroundFar", "SpriteRenderer", "the object has no SpriteRenderer component"}}) {
+        SCOPED_TRACE(c.templateName);
+        const std::filesystem::path assets = folder / "assets";
+        std::filesystem::remove_all(assets);
+        std::filesystem::copy(MUMBO_ASSET_DIR, assets, std::filesystem::copy_options::recursive);
+        const std::string file = assets / "templates" / (std::string(c.templateName) + ".json");
+        nlohmann::json t = nlohmann::json::parse(TempFolder::Read(file));
+        auto& components = t["components"];
+        components.erase(std::remove_if(components.begin(), components.end(),
+                                        [&](const nlohmann::json& k) { return k["type"] == c.component; }),
+                         components.end());
+        TempFolder::Write(file, t.dump());
+        const Outcome o = Run({"--headless", "--scene", "2_Game", "--frames", "120", "--data-dir", Data()},
+                              "MUMBO_ASSET_DIR=" + Quote(assets));
+        EXPECT_EQ(o.code, 3) << o.err;
+        EXPECT_THAT(o.err, HasSubstr(c.mentions));
+    }
+}
+
 // ---- The data folder ----------------------------------------------------------------------------
 
 TEST_F(Executable, ADataFolderThatCannotBeUsedExitsWithTheIoCode) {

@@ -21,6 +21,8 @@ struct RoutineTask {
     double wakeAt = 0;
     long long readyFrame = 0;
     bool cancelled = false;
+    /// What a step of the routine threw; the scheduler throws it on, as from any other moment.
+    std::exception_ptr error;
 };
 }  // namespace detail
 
@@ -37,7 +39,7 @@ class [[nodiscard]] Routine {
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 auto& p = h.promise();
-                if (p.caller) {
+                if (p.caller && !p.task->error) {
                     p.task->leaf = p.caller;
                     return p.caller;
                 }
@@ -48,7 +50,9 @@ class [[nodiscard]] Routine {
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }
+        // Kept for the scheduler, which throws it on once the step has returned: the routine ends here,
+        // and a routine that awaited this one does not go on as if it had finished.
+        void unhandled_exception() { task->error = std::current_exception(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
+#include "platform/data/AssetError.h"
 
 namespace platform {
 namespace {
@@ -187,6 +189,12 @@ void SceneObject::CollectInChildren(std::vector<Component*>& out, bool includeIn
     for (const auto& c : components_)
         if (c->IsAlive()) out.push_back(c.get());
     for (const Transform* k : transform.children_) k->owner_->CollectInChildren(out, includeInactive);
+}
+
+void SceneObject::LacksComponent(const std::type_info& type) const {
+    const ComponentType* known = ComponentRegistry::Find(std::type_index(type));
+    throw AssetError(Path() + ": the object has no " + (known ? known->name : std::string(type.name())) +
+                     " component, which the game needs on it");
 }
 
 }  // namespace platform

@@ -84,6 +84,10 @@ class SceneObject : public Lifetime {
 
     template <class T>
     T* GetComponent() const;
+    /// The component the code relies on this object having; a template or scene that lacks it is a
+    /// designer fault: throws `AssetError` naming the object and the component.
+    template <class T>
+    T& RequireComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
     /// On this object or the nearest ancestor that has one.
@@ -103,6 +107,7 @@ class SceneObject : public Lifetime {
     friend class World;
     friend class Transform;
     void CollectInChildren(std::vector<Component*>& out, bool includeInactive) const;
+    [[noreturn]] void LacksComponent(const std::type_info& type) const;
     void ActivationChanged(bool nowActive);
     void HierarchyChanged();
 
@@ -135,6 +140,12 @@ T* SceneObject::GetComponent() const {
         if (c->IsAlive())
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
+}
+
+template <class T>
+T& SceneObject::RequireComponent() const {
+    if (T* found = GetComponent<T>()) return *found;
+    LacksComponent(typeid(T));
 }
 
 template <class T>

@@ -3,9 +3,38 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/core/ComponentRegistry.h"
+#include "platform/data/AssetError.h"
+
 namespace platform {
 namespace {
 World* gCurrent = nullptr;
+// The component's reference fields that hold nothing, as the state dump would show them.
+std::string EmptyReferences(Component& c, const ComponentType& type) {
+    JsonFieldWriter fields;
+    type.dump(c, fields);
+    std::string empty;
+    for (const auto& [name, value] : fields.out.items())
+        if (value.is_null()) empty += (empty.empty() ? "\"" : ", \"") + name + "\"";
+    return empty;
+}
+
+// A reference the designer never set (or whose object went) is a fault of the scene or template, not of
+// the code: said as one, naming the object, the component and its empty reference fields.
+template <class F>
+void AsMomentOf(Component* c, F&& moment) {
+    try {
+        moment();
+    } catch (const MissingReference& e) {
+        if (!c || !c->IsAlive()) throw;
+        const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(*c)));
+        if (!type) throw;
+        const std::string empty = EmptyReferences(*c, *type);
+        throw AssetError(c->gameObject().Path() + ": " + type->name + ": " +
+                         (empty.empty() ? std::string(e.what())
+                                        : "field " + empty + " was never set, or its object is gone"));
+    }
+}
 }  // namespace
 
 struct World::PendingCall {
@@ -100,14 +129,14 @@ void World::RunStarts() {
         c->queuedForStart_ = false;
         if (c->started_ || !c->isActiveAndEnabled()) continue;  // queued again at its next enabling
         c->started_ = true;
-        c->Start();
+        AsMomentOf(c, [c] { c->Start(); });
     }
 }
 
 void World::RunUpdates() {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->IsAlive() && c->started_ && c->isActiveAndEnabled()) c->Update();
+        if (c->IsAlive() && c->started_ && c->isActiveAndEnabled()) AsMomentOf(c, [c] { c->Update(); });
     }
 }
 
@@ -121,7 +150,7 @@ void World::RunRoutines() {
             if (t.cancelled || t.wait == Wait::Done || !r.owner || t.readyFrame > time_.frameCount) continue;
             if (!due(t)) continue;
             t.wait = Wait::None;
-            t.leaf.resume();
+            AsMomentOf(r.owner.Get(), [&] { Resume(t); });
         }
     };
     resumeWhere([](const detail::RoutineTask& t) { return t.wait == Wait::NextFrame; });
@@ -145,7 +174,7 @@ void World::RunDelayedCalls() {
     for (PendingCall* c : due) {
         if (c->finished || !c->owner) continue;  // cancelled by an earlier call in this step
         c->finished = true;
-        c->call();
+        AsMomentOf(c->owner.Get(), [c] { c->call(); });
     }
     std::erase_if(calls_, [](const std::unique_ptr<PendingCall>& c) { return c->finished || !c->owner; });
 }
@@ -411,7 +440,15 @@ void World::StartRoutine(Component& owner, Routine routine) {
     h.promise().task = r->task;
     auto task = r->task;
     routines_.push_back(std::move(r));
-    task->leaf.resume();  // runs up to its first wait
+    AsMomentOf(&owner, [&] { Resume(*task); });  // runs up to its first wait
+}
+
+void World::Resume(detail::RoutineTask& task) {
+    task.leaf.resume();
+    if (task.error) {
+        task.wait = detail::RoutineTask::Wait::Done;
+        std::rethrow_exception(std::exchange(task.error, nullptr));
+    }
 }
 
 void World::StopRoutines(const Component& owner) {

@@ -110,6 +110,8 @@ class World {
     void RunUpdates();
     void RunRoutines();
     void RunDelayedCalls();
+    /// Resumes a routine; throws on what its step threw.
+    static void Resume(detail::RoutineTask& task);
     void EndOfFrame();
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& c);

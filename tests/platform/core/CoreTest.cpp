@@ -11,6 +11,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/data/AssetError.h"
 #include "support/TempFolder.h"
 
 namespace platform {
@@ -308,6 +309,44 @@ TEST_F(CoreTest, RoutinesDieWithTheirComponentAndStopWhenTheObjectIsDeactivated)
     Frames(40);
     EXPECT_FALSE(b.scaledDone);  // stopped by the deactivation; Start does not run twice
     EXPECT_EQ(b.calls, 1);       // delayed calls are not routines: they survive deactivation
+}
+
+// What a routine's step throws leaves the frame like a throw from any other moment: not the end of the
+// process, and a routine that awaited the failing one does not go on.
+class Thrower : public Component {
+  public:
+    Ref<SceneObject> target;  // never set
+    bool callerWentOn = false;
+    void Start() override { StartRoutine(Outer()); }
+
+    template <class V>
+    void Fields(V& v) {
+        v("target", target);
+    }
+
+  private:
+    Routine Outer() {
+        co_await Inner();
+        callerWentOn = true;
+    }
+    Routine Inner() {
+        co_await NextFrame();
+        target->name = "reached";
+    }
+};
+MUMBO_COMPONENT(Thrower);
+
+TEST_F(CoreTest, AThrowInARoutineLeavesTheFrameNamingTheComponentAndItsEmptyField) {
+    auto& t = world.CreateObject("Holder").AddComponent<Thrower>();
+    Frames(1);
+    try {
+        Frames(1);
+        FAIL() << "the step's throw did not leave the frame";
+    } catch (const AssetError& e) {
+        EXPECT_STREQ(e.what(), "Holder: Thrower: field \"target\" was never set, or its object is gone");
+    }
+    Frames(3);
+    EXPECT_FALSE(t.callerWentOn);
 }
 
 class Caller : public Component {
