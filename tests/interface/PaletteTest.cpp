@@ -68,9 +68,9 @@ Rgb Ball() {
     return Hex(Sprite("ball_00")["layers"][0]["color"]);
 }
 std::vector<Rgb> Night() {
+    const nlohmann::json backdrop = Sprite("shaft_backdrop");  // held: the loop runs over a part of it
     std::vector<Rgb> stops;
-    for (const auto& stop : Sprite("shaft_backdrop")["layers"][0]["stops"])
-        stops.push_back(Hex(stop["color"]));
+    for (const auto& stop : backdrop["layers"][0]["stops"]) stops.push_back(Hex(stop["color"]));
     return stops;
 }
 
