@@ -27,7 +27,8 @@ void AsMomentOf(Component* c, F&& moment) {
         moment();
     } catch (const MissingReference& e) {
         if (!c || !c->IsAlive()) throw;
-        const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(*c)));
+        const Component& component = *c;
+        const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(component)));
         if (!type) throw;
         const std::string empty = EmptyReferences(*c, *type);
         throw AssetError(c->gameObject().Path() + ": " + type->name + ": " +
@@ -288,11 +289,11 @@ void World::RegisterComponent(Component& c) {
 void World::Activate(Component& c) {
     if (!c.awoken_) {
         c.awoken_ = true;
-        c.Awake();
+        AsMomentOf(&c, [&c] { c.Awake(); });
     }
     if (!c.IsAlive() || !c.enabled_ || c.onEnabled_ || !c.gameObject().activeInHierarchy()) return;
     c.onEnabled_ = true;
-    c.OnEnable();
+    AsMomentOf(&c, [&c] { c.OnEnable(); });
     if (c.IsAlive() && !c.started_ && !c.queuedForStart_) {
         c.queuedForStart_ = true;
         startQueue_.emplace_back(&c);
