@@ -1,21 +1,105 @@
 #pragma once
-// The prize wheel. For now only the spins it is owed; the wheel itself comes later.
+// The prize wheel. It owes one spin per finished level; while one is owed it starts a spin by itself,
+// speeds up to 10 degrees a frame, slows down at a rate drawn for each spin, and once at rest creeps on
+// until the needle meets a segment, whose tag decides the prize: cash times the player's multiplier.
+// Speeds are per frame on purpose: the wheel does not read the frame time.
 #include "platform/core/Component.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Animator.h"
 
 namespace rewards {
 
 class Spinner : public platform::Component {
   public:
     static inline platform::Ref<Spinner> instance;
+    /// Degrees a frame taken off the speed every frame of the slow-down; drawn again for every spin.
+    float reducer = 0;
+    /// The wheel's speed in degrees a frame.
+    float multiplier = 1;
+
+  private:
+    /// The speed has reached 10: from now on the wheel only slows down.
+    bool round1 = false;
+
+  public:
+    /// At rest: the needle reads segments only now.
+    bool isStoped = false;
+    /// A spin is in progress.
+    bool SpinWheel = false;
     /// Spins owed to the player: one per finished level.
     int NumberOfSpins = 0;
+    /// Its "Spin" flag shows the wheel while true.
+    platform::Ref<platform::Animator> anim;
+    platform::Ref<platform::ParticleSystem> rewardanim1;
+    platform::Ref<platform::ParticleSystem> rewardanim2;
+    platform::Ref<platform::ParticleSystem> rewardanim5;
+    platform::Ref<platform::ParticleSystem> rewardanim10;
+    platform::Ref<platform::ParticleSystem> rewardanim15;
+    platform::Ref<platform::ParticleSystem> rewardanim25;
+    platform::Ref<platform::ParticleSystem> rewardanim50;
+    platform::Ref<platform::ParticleSystem> rewardanim75;
+    platform::Ref<platform::ParticleSystem> rewardanim100;
+    platform::Ref<platform::ParticleSystem> rewardanimJack;
 
     void Awake() override;
+    void Update() override;
+
+    void AddSpin();
+    /// Starts the spin owed, if any: the wheel's own delayed call.
+    void StopSpinning();
+    /// Lets the needle read the next spin's segment: the wheel's own delayed call.
+    void StopChecking();
+
+    // The prizes, one a segment tag.
+    void _0Points();
+    void _1Points();
+    void _2Points();
+    void _5Points();
+    void _10Points();
+    void _15Points();
+    void _25Points();
+    void _50Points();
+    void _75Points();
+    void _100Points();
+    void _JackpotPoints();
+    void _Bankrupt();
 
     template <class V>
     void Fields(V& v) {
+        v("reducer", reducer);
+        v("multiplier", multiplier);
+        v("round1", round1);
+        v("isStoped", isStoped);
+        v("SpinWheel", SpinWheel);
         v("NumberOfSpins", NumberOfSpins);
+        v("anim", anim);
+        v("rewardanim1", rewardanim1);
+        v("rewardanim2", rewardanim2);
+        v("rewardanim5", rewardanim5);
+        v("rewardanim10", rewardanim10);
+        v("rewardanim15", rewardanim15);
+        v("rewardanim25", rewardanim25);
+        v("rewardanim50", rewardanim50);
+        v("rewardanim75", rewardanim75);
+        v("rewardanim100", rewardanim100);
+        v("rewardanimJack", rewardanimJack);
     }
+    template <class V>
+    static void Methods(V& v) {
+        v("AddSpin", &Spinner::AddSpin);
+        v("StopSpinning", &Spinner::StopSpinning);
+        v("StopChecking", &Spinner::StopChecking);
+    }
+
+  private:
+    void Spin();
+    void HideWheel();
+    void Turn(float degrees);
+    void UpdateSpeed();
+    /// Cash + multiplier × `factor`, saved, then only `effect` of the ten played, then the reward sound (the
+    /// jackpot's own for the jackpot's effect).
+    void PayTimesMultiplier(int factor, const platform::Ref<platform::ParticleSystem>& effect);
+    void PlayOnly(const platform::Ref<platform::ParticleSystem>& effect);
 };
 
 }  // namespace rewards

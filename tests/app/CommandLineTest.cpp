@@ -204,7 +204,9 @@ TEST_F(Executable, AHeadlessRunThroughADeathAnOfferAndARestartRepeatsByteForByte
             ASSERT_TRUE(prefs.Flush());
         }
         const std::string dumpFile = folder / "state.json";
-        const Outcome o = Run({"--headless", "--scene", "2_Game", "--frames", "1500", "--seed", "5",
+        // A seed whose shaft has a hazard in the falling ball's way (any random draw added at creation
+        // changes the shaft a seed builds).
+        const Outcome o = Run({"--headless", "--scene", "2_Game", "--frames", "1500", "--seed", "7",
                                "--input", folder / "taps", "--data-dir", Data(), "--dump-state", dumpFile});
         ASSERT_EQ(o.code, 0) << o.err;
         dump = TempFolder::Read(dumpFile);

@@ -33,7 +33,9 @@ std::string Digest(const nlohmann::json& dump) {
 nlohmann::json Run(int hazards, bool hopping, int frames) {
     bench::MatchedWorkload run(hazards, hopping);
     while (run.frame < frames) run.RunFrame();
-    const nlohmann::json dump = platform::DumpState(run.world);
+    nlohmann::json dump = platform::DumpState(run.world);
+    // The game's class-wide slots are listed whatever the world holds: a new one is no change of the run.
+    dump.erase("classWide");
     nlohmann::json ball;
     for (const nlohmann::json& o : dump["objects"])
         if (o["name"] == "Ball") ball = {o["position"], o["localScale"]};

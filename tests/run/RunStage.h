@@ -24,6 +24,7 @@
 #include "platform/data/Template.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"
+#include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
@@ -37,6 +38,7 @@
 #include "progress/GameManager.h"
 #include "progress/Settings.h"
 #include "progress/Storage.h"
+#include "rewards/Needle.h"
 #include "rewards/PointCalculation.h"
 #include "rewards/Spinner.h"
 #include "run/CameraFollow.h"
@@ -52,7 +54,9 @@ constexpr auto kEndless = progress::GameMode::Endless;
 using namespace platform;
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr float kStartHeight = 30;  // the shaft's 20 units plus the 10 the ball starts above them
+constexpr float kStartHeight = 30;     // the shaft's 20 units plus the 10 the ball starts above them
+constexpr Vector3 kWheelAt{60, 0, 0};  // well away from the ball
+constexpr float kWheelRadius = 2;
 
 /// A component's fields, private ones included, as the state dump shows them.
 template <class C>
@@ -104,6 +108,7 @@ class RunStage {
 
         BuildRecords();
         BuildSound();
+        BuildWheel();
         BuildBall(options.gravity);
         BuildCamera();
         BuildInterface();
@@ -144,6 +149,12 @@ class RunStage {
         for (const AudioVoice& v : audio->voices()) n += v.oneShot && v.source.Get() == &s;
         return n;
     }
+    /// One-shots sounding now of the clip made under this name: "reward", "jackpot", "bankrupt".
+    int OneShotsOf(const std::string& clip) const {
+        int n = 0;
+        for (const AudioVoice& v : audio->voices()) n += v.oneShot && v.clip.name() == "stage-" + clip;
+        return n;
+    }
     bool Plays(const AudioSource& s) const { return s.isPlaying(); }
     float Hammer() const { return progress::GameManager::Instance->SizeOfHammer; }
     nlohmann::json BallFields() const { return FieldsOf(*ball); }
@@ -163,6 +174,8 @@ class RunStage {
     AudioSource* victory = nullptr;
     AudioSource* powerup = nullptr;
     AudioSource* click = nullptr;
+    AudioSource* wheelSound = nullptr;
+    AudioSource* moneySound = nullptr;
 
     SceneObject* ballObject = nullptr;
     run::MainBall* ball = nullptr;
@@ -200,6 +213,10 @@ class RunStage {
     run::GamePlayHandler* handler = nullptr;
     rewards::PointCalculation* points = nullptr;
     rewards::Spinner* spinner = nullptr;
+    rewards::Needle* needle = nullptr;
+    Animator* wheelAnimator = nullptr;
+    /// The wheel's ten effects in field order, rewardanim1 to rewardanimJack.
+    std::vector<ParticleSystem*> effects;
 
   private:
     SceneObject& Make(const std::string& name, SceneObject* parent = nullptr) {
@@ -213,7 +230,6 @@ class RunStage {
         SceneObject& o = Make("Records");
         gameManager = &o.AddComponent<progress::GameManager>();
         storage = &o.AddComponent<progress::Storage>();
-        spinner = &o.AddComponent<rewards::Spinner>();
     }
 
     void BuildSound() {
@@ -232,13 +248,69 @@ class RunStage {
         victory = source(true);
         powerup = source(true);
         click = source(true);
+        wheelSound = source(false);
+        wheelSound->loop = true;
+        moneySound = source(false);
+        moneySound->loop = true;
         sound->soundSource = oneShots;
         sound->gameOverSFX = gameOver;
         sound->victorySFX = victory;
         sound->powerupSFX = powerup;
         sound->buttonSFX = click;
+        sound->wheelSource = wheelSound;
+        sound->moneySource = moneySound;
         sound->Jump = {blip};
         sound->Revive = blip;
+        auto clip = [](const std::string& name) {
+            return AudioClip::FromRecipe(
+                "stage-" + name, {{"length", 1.0}, {"voices", {{{"frequency", 660}, {"duration", 1.0}}}}});
+        };
+        sound->WheelSpin = clip("wheel");
+        sound->MoneyCounter = clip("money");
+        sound->SmallReward = clip("reward");
+        sound->BigReward = clip("jackpot");
+        sound->Bankruptcy = clip("bankrupt");
+    }
+
+    /// A wheel far off the shaft with four segments a quarter turn apart: "5" at the top under the needle,
+    /// then (turning on, counter-clockwise) "Jackpot", "0" and "Bankrupt".
+    void BuildWheel() {
+        SceneObject& o = Make("PrizeWheel");
+        o.transform.SetPosition(kWheelAt);
+        wheelAnimator = &o.AddComponent<Animator>();
+        wheelAnimator->defaultState = "Hidden";
+        wheelAnimator->states = {AnimatorState{"Hidden", false, {}}, AnimatorState{"Shown", false, {}}};
+        SceneObject& disc = Make("Disc", &o);
+        spinner = &disc.AddComponent<rewards::Spinner>();
+        spinner->anim = wheelAnimator;
+        const char* tags[] = {"5", "Bankrupt", "0", "Jackpot"};
+        for (int i = 0; i < 4; ++i) {
+            SceneObject& segment = Make(tags[i], &disc);
+            segment.tag = tags[i];
+            segment.transform.localRotation = 90.0f * static_cast<float>(i);
+            segment.transform.SetPosition(
+                kWheelAt + Rotated(Vector3{0, kWheelRadius, 0}, 90.0f * static_cast<float>(i)));
+            auto& box = segment.AddComponent<BoxCollider2D>();
+            box.isTrigger = true;
+            box.size = {0.4f, 0.3f};
+        }
+        for (auto* effect :
+             {&spinner->rewardanim1, &spinner->rewardanim2, &spinner->rewardanim5, &spinner->rewardanim10,
+              &spinner->rewardanim15, &spinner->rewardanim25, &spinner->rewardanim50, &spinner->rewardanim75,
+              &spinner->rewardanim100, &spinner->rewardanimJack}) {
+            *effect = &Make("Effect", &o).AddComponent<ParticleSystem>();
+            effects.push_back(effect->Get());
+        }
+        SceneObject& pointer = Make("Needle", &o);
+        pointer.transform.SetPosition(kWheelAt + Vector3{0, kWheelRadius, 0});
+        needle = &pointer.AddComponent<rewards::Needle>();
+        auto& tip = pointer.AddComponent<CircleCollider2D>();
+        tip.isTrigger = true;
+        tip.radius = 0.05f;
+    }
+    static Vector3 Rotated(Vector3 v, float degrees) {
+        const float r = degrees * math::kDeg2Rad;
+        return {v.x * std::cos(r) - v.y * std::sin(r), v.x * std::sin(r) + v.y * std::cos(r), v.z};
     }
 
     void BuildBall(float gravity) {

@@ -2,6 +2,7 @@
 // Small value types shared by the whole engine: vectors, colours and a few helpers.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace platform {
@@ -72,6 +73,19 @@ inline float InverseLerp(float a, float b, float v) {
     return a == b ? 0.0f : Clamp01((v - a) / (b - a));
 }
 inline constexpr float kDeg2Rad = 3.14159265358979f / 180.0f;
+
+/// A 64-bit result held within the 32-bit range, so money and counters stop at the largest value instead
+/// of wrapping round to a negative one.
+constexpr int SaturateToInt(std::int64_t v) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+constexpr int SaturatingAdd(int a, int b) {
+    return SaturateToInt(std::int64_t{a} + b);
+}
+constexpr int SaturatingMultiply(int a, int b) {
+    return SaturateToInt(std::int64_t{a} * b);
+}
 }  // namespace math
 
 }  // namespace platform

@@ -30,13 +30,19 @@ void RenderContext::DrawSprite(const Sprite& sprite, PixelRect dest, Color tint,
     if (!renderer || !sprites || dest.w <= 0 || dest.h <= 0) return;
     SDL_Texture* texture = sprites->Texture(renderer, sprite, PixelsFor(dest.w), PixelsFor(dest.h));
     if (!texture) return;
-    if (!flipX && !flipY && std::fmod(angle, 360.0f) == 0) {
+    if (!flipX && !flipY && std::fmod(angle, 360.0f) == 0) return DrawTexture(texture, dest, tint);
+    DrawTurned(texture, sprite.pivot(), dest, tint, angle, flipX, flipY);
+}
+
+void RenderContext::DrawTexture(SDL_Texture* texture, PixelRect dest, Color tint, float angle) const {
+    if (!renderer || !texture || dest.w <= 0 || dest.h <= 0) return;
+    if (std::fmod(angle, 360.0f) == 0) {
         Tint(texture, tint);
         const SDL_FRect to{dest.x, dest.y, dest.w, dest.h};
         SDL_RenderCopyF(renderer, texture, nullptr, &to);
         return;
     }
-    DrawTurned(texture, sprite.pivot(), dest, tint, angle, flipX, flipY);
+    DrawTurned(texture, {0.5f, 0.5f}, dest, tint, angle, false, false);
 }
 
 // A turned or mirrored sprite as a textured quad: much cheaper than SDL's turned copy in the software

@@ -78,6 +78,9 @@ struct RenderContext {
     /// sprite is shown at its natural size on the canvas, the edges and the middle stretch. A sprite
     /// without a border is drawn as DrawSprite does.
     void DrawSpriteSliced(const Sprite& sprite, PixelRect dest, Color tint) const;
+    /// Draws a whole texture over `dest` (target pixels), tinted, turned `angle` degrees counter-clockwise
+    /// about the middle of `dest`.
+    void DrawTexture(SDL_Texture* texture, PixelRect dest, Color tint, float angle = 0) const;
     /// Fills a rectangle (target pixels) with a colour, blended by its alpha.
     void FillRect(PixelRect dest, Color color) const;
 

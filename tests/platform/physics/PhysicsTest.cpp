@@ -12,8 +12,10 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
 #include "platform/data/AssetError.h"
+#include "platform/data/Template.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/CollisionRules.h"
 #include "platform/physics/Rigidbody2D.h"
 
 namespace platform {
@@ -546,6 +548,23 @@ TEST_F(PhysicsTest, LayersSetApartAtRunTimeEndTheirContacts) {
     physics.layers().IgnoreCollision("Ball", "Pickup", false);
     Frames(2);
     EXPECT_EQ(Told("B<-A"), 2);
+}
+
+TEST_F(PhysicsTest, ASceneSetsLayersApartAndTheyStillMeetTheirOwnKind) {
+    Instantiate(Template::FromJson(
+        {{"name", "Rules"},
+         {"components",
+          {{{"type", "CollisionRules"}, {"fields", {{"ignore", {{{"a", "Wheel"}, {"b", "Default"}}}}}}}}}},
+        "test-rules"));
+    SceneObject& needle = Make("Needle", {0, 0});
+    Circle(needle, 0.5f, true, "Wheel");
+    Circle(Make("Segment", {0.2f, 0}), 0.25f, true, "Wheel");
+    SceneObject& hazard = Make("Hazard", {-0.2f, 0});
+    Body(hazard);
+    Circle(hazard, 0.25f, true);
+    Frames(2);
+    EXPECT_EQ(Told("Needle<-Segment"), 1);
+    EXPECT_EQ(Told("Needle<-Hazard"), 0);
 }
 
 TEST_F(PhysicsTest, SceneUnloadDropsEveryBodyAndSurvivorsComeBack) {

@@ -16,11 +16,13 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/EffectsSystem.h"
+#include "platform/render/Font.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "support/Picture.h"
 #include "support/TempFolder.h"
@@ -235,6 +237,33 @@ TEST_F(DrawingTest, ScaleRotationAndTintShapeTheSprite) {
     const Rgb halfWhiteOverSky{(255 + 51) / 2, (255 + 153) / 2, 255};
     EXPECT_TRUE(Near(shot.At(camera.WorldToScreen({0, 1.8f, 0})), halfWhiteOverSky));
     EXPECT_TRUE(Near(shot.At(camera.WorldToScreen({1.2f, 0, 0})), Expected(kSky)));
+}
+
+TEST_F(DrawingTest, WorldTextSitsOnItsObjectTurnedAndScaledWithIt) {
+    if (!Font::Available()) GTEST_SKIP() << "no font installed: text cannot be rendered here";
+    Camera& camera = AddCamera();
+    SceneObject& wheel = world.CreateObject("Wheel");
+    SceneObject& label = world.CreateObject("Label", &wheel.transform);
+    label.transform.localPosition = {0, 2, 0};
+    TextRenderer& text = label.AddComponent<TextRenderer>();
+    text.text = "\u2588\u2588\u2588\u2588";  // full blocks: a solid bar about 2.4 units long
+    text.fontSize = 1;
+    text.color = kRed;
+    struct Case {
+        float turn, scale;
+        Vector3 inked, clear;
+    };
+    // Unturned the bar lies across at y 2; a quarter turn of the parent carries it to x -2 and stands it
+    // up; half the parent's scale halves the bar and its distance.
+    for (const Case c : {Case{0, 1, {1, 2, 0}, {0, 3, 0}}, Case{90, 1, {-2, 1, 0}, {-3, 0, 0}},
+                         Case{0, 0.5f, {0.4f, 1, 0}, {0.9f, 1, 0}}}) {
+        SCOPED_TRACE(c.turn);
+        wheel.transform.localRotation = c.turn;
+        wheel.transform.localScale = Vector3::Uniform(c.scale);
+        const Picture shot(Shot());
+        EXPECT_TRUE(Near(shot.At(camera.WorldToScreen(c.inked)), Expected(kRed), 40));
+        EXPECT_TRUE(Near(shot.At(camera.WorldToScreen(c.clear)), Expected(kSky)));
+    }
 }
 
 TEST_F(DrawingTest, OverlaysDrawOverTheWorldInTheirOrder) {

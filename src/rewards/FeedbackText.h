@@ -1,0 +1,35 @@
+#pragma once
+// A short text that pops up with its "Show" animation: the lucky board tells its prizes with it.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Text.h"
+
+namespace rewards {
+
+class FeedbackText : public platform::Component {
+  public:
+    static inline platform::Ref<FeedbackText> instance;
+
+  private:
+    platform::Ref<platform::Text> txt;
+    platform::Ref<platform::Animator> anim;
+
+  public:
+    void Awake() override;
+
+    void ShowFeedback(const std::string& message);
+
+    template <class V>
+    void Fields(V& v) {
+        v("txt", txt);
+        v("anim", anim);
+    }
+    template <class V>
+    static void Methods(V& v) {
+        v("ShowFeedback", &FeedbackText::ShowFeedback);
+    }
+};
+
+}  // namespace rewards

@@ -1,0 +1,338 @@
+// The prize wheel: a spin owed starts by itself, speeds up and slows down by frames, and once at rest the
+// first segment the needle meets pays cash times the multiplier, saved, with its effect and sound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/data/Template.h"
+#include "platform/persist/Files.h"
+#include "platform/physics/Physics.h"
+#include "platform/services/Random.h"
+#include "run/RunStage.h"
+
+namespace {
+
+using namespace run_stage;
+
+class Wheel : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Random::Seed(11);
+        s.Frames(1);
+    }
+    progress::GameManager& record() { return *s.gameManager; }
+    SceneObject& Segment(const char* tag) {
+        return *s.world.FindByPath(std::string("PrizeWheel/Disc/") + tag);
+    }
+    /// Starts a spin at once, as the first due "StopSpinning" does.
+    void StartSpin(float reducer) {
+        s.spinner->NumberOfSpins = 1;
+        s.spinner->StopSpinning();
+        s.spinner->reducer = reducer;
+    }
+    /// A spin run until the wheel has come to rest: the needle armed, nothing read yet.
+    void AtRest() {
+        StartSpin(0.2f);
+        for (int frame = 0; frame < 200 && !s.spinner->isStoped; ++frame) s.Frames(1);
+        ASSERT_TRUE(s.spinner->isStoped);
+        ASSERT_TRUE(s.needle->Check);
+        ASSERT_FALSE(s.needle->Stopped);
+    }
+    /// The save file's best and multiplier.
+    std::pair<int, int> Saved() const {
+        const auto bytes = Files::ReadAll(progress::GameManager::SavePath());
+        return *progress::GameManager::FromBytes(bytes.bytes);
+    }
+    int PlayingEffects() const {
+        int n = 0;
+        for (const ParticleSystem* e : s.effects) n += e->isEmitting();
+        return n;
+    }
+
+    RunStage s;
+};
+
+TEST_F(Wheel, SpeedsUpForNinetyFramesThenSlowsDownByItsReducer) {
+    struct Case {
+        float reducer;
+        int slowingFrames;
+    };
+    for (const Case c : {Case{0.2f, 51}, Case{0.05f, 200}}) {
+        SCOPED_TRACE(c.reducer);
+        StartSpin(c.reducer);
+        int speeding = 0, slowing = 0;
+        for (int frame = 0; frame < 400 && !s.spinner->isStoped; ++frame) {
+            const float before = s.spinner->multiplier;
+            s.Frames(1);
+            speeding += s.spinner->multiplier > before && !s.spinner->isStoped;
+            slowing += s.spinner->multiplier < before && !s.spinner->isStoped;
+        }
+        EXPECT_EQ(speeding, 90);
+        EXPECT_EQ(slowing, c.slowingFrames);
+        EXPECT_TRUE(s.wheelAnimator->GetBool("Spin"));
+        EXPECT_TRUE(s.wheelSound->isPlaying());
+        s.spinner->NumberOfSpins = 0;
+        s.spinner->SpinWheel = false;
+    }
+}
+
+TEST(WheelPace, TurnsByFramesNotByTime) {
+    // At half the frame rate the same frames turn it as far: its real speed halves.
+    float turned[2];
+    for (const int halved : {0, 1}) {
+        RunStage stage;
+        stage.Frames(1);
+        stage.spinner->NumberOfSpins = 1;
+        stage.spinner->StopSpinning();
+        stage.spinner->reducer = 0.1f;
+        stage.Frames(120, halved ? 2 * kFrame : kFrame);
+        turned[halved] = stage.spinner->transform().localRotation;
+    }
+    EXPECT_GT(turned[0], 500);
+    EXPECT_FLOAT_EQ(turned[0], turned[1]);
+}
+
+TEST_F(Wheel, AnOwedSpinStartsHalfASecondAfterTheFirstIdleFrameAndRestartsOnEveryPendingCall) {
+    s.gui->Win();
+    s.Seconds(0.45);
+    EXPECT_FALSE(s.spinner->SpinWheel);
+    EXPECT_FALSE(s.wheelSound->isPlaying()) << "idle frames keep the wheel sound off";
+    s.Seconds(0.1);
+    ASSERT_TRUE(s.spinner->SpinWheel);
+    // Calls scheduled on the idle frames after the first keep setting the speed back to 1 for half a second.
+    s.Seconds(0.3);
+    EXPECT_LE(s.spinner->multiplier, 1.11f);
+    s.Seconds(0.5);
+    EXPECT_GT(s.spinner->multiplier, 2);
+}
+
+TEST_F(Wheel, AtRestItCreepsOnUntilTheNeedleMeetsASegment) {
+    AtRest();
+    const float at = s.spinner->transform().localRotation;
+    s.Frames(3);
+    EXPECT_NEAR(s.spinner->transform().localRotation - at, 0.6f, 1e-3) << "0.2 degrees a frame";
+    EXPECT_FLOAT_EQ(s.spinner->multiplier, -0.04f);
+    EXPECT_TRUE(s.wheelSound->isPlaying());
+}
+
+TEST_F(Wheel, TheFirstSegmentMetAfterRestPaysThroughTheNeedlesContact) {
+    // Segments a quarter turn apart come up under the needle, turning on, in this order.
+    struct Segment {
+        const char* tag;
+        int cash;  // with multiplier 3
+    };
+    const Segment order[] = {{"5", 15}, {"Jackpot", 1500}, {"0", 0}, {"Bankrupt", 0}};
+    record().Multiplier = 3;
+    s.gui->Win();
+    float rest = -1;
+    for (int frame = 0; frame < 2000 && s.spinner->NumberOfSpins > 0; ++frame) {
+        s.Frames(1);
+        if (rest < 0 && s.spinner->isStoped) rest = s.spinner->transform().localRotation;
+    }
+    ASSERT_EQ(s.spinner->NumberOfSpins, 0);
+    const float paidAt = s.spinner->transform().localRotation;
+    EXPECT_LT(paidAt - rest, 91) << "the next segment is at most a quarter turn on";
+    const int quarter = static_cast<int>(std::lround(std::fmod(paidAt, 360.0f) / 90)) % 4;
+    EXPECT_EQ(record().Cash, order[quarter].cash) << "paid at " << paidAt << ": " << order[quarter].tag;
+}
+
+TEST_F(Wheel, APaidSpinIsCountedOffTheNeedleReleasedAndTheWheelHiddenThreeSecondsLater) {
+    AtRest();
+    s.needle->OnTriggerEnter2D(Segment("5"));
+    EXPECT_TRUE(s.needle->Stopped);
+    EXPECT_FALSE(s.needle->Check);
+    s.Frames(1);
+    EXPECT_EQ(s.spinner->NumberOfSpins, 0);
+    EXPECT_FALSE(s.spinner->SpinWheel);
+    EXPECT_TRUE(s.needle->Check) << "armed again on that last frame";
+    s.Frames(1);
+    EXPECT_FALSE(s.needle->Stopped);
+    EXPECT_TRUE(s.spinner->isStoped);
+    s.Seconds(2.9);
+    EXPECT_TRUE(s.wheelAnimator->GetBool("Spin"));
+    s.Seconds(0.15);
+    EXPECT_FALSE(s.wheelAnimator->GetBool("Spin"));
+}
+
+TEST_F(Wheel, TwoOwedSpinsKeepTheWheelShownAndTheSecondStartsHalfASecondAfterTheFirstPays) {
+    AtRest();
+    s.spinner->NumberOfSpins = 2;
+    s.needle->OnTriggerEnter2D(Segment("5"));
+    s.Frames(1);
+    ASSERT_EQ(s.spinner->NumberOfSpins, 1);
+    s.Seconds(0.45);
+    EXPECT_FALSE(s.spinner->SpinWheel);
+    s.Seconds(0.1);
+    EXPECT_TRUE(s.spinner->SpinWheel);
+    EXPECT_FALSE(s.spinner->isStoped);
+    s.Seconds(2.5);  // the first prize's "HideWheel" finds a spin still owed
+    EXPECT_TRUE(s.wheelAnimator->GetBool("Spin"));
+}
+
+TEST_F(Wheel, TheNeedleReadsNothingWhileTheWheelTurnsOrBeforeItIsArmed) {
+    StartSpin(0.2f);
+    s.Frames(5);
+    s.needle->OnTriggerEnter2D(Segment("Jackpot"));
+    EXPECT_EQ(record().Cash, 0);
+    EXPECT_FALSE(s.needle->Stopped);
+
+    s.spinner->isStoped = true;
+    s.needle->Check = false;
+    s.needle->OnTriggerEnter2D(Segment("Jackpot"));
+    EXPECT_EQ(record().Cash, 0);
+    s.needle->CheckScore();
+    s.needle->OnTriggerEnter2D(Segment("Jackpot"));
+    EXPECT_EQ(record().Cash, 500);
+}
+
+TEST_F(Wheel, AnUntaggedContactAtRestEndsTheSpinWithoutAPrize) {
+    record().Cash = 40;
+    AtRest();
+    SceneObject& stranger = s.world.CreateObject("Stranger");
+    s.needle->OnTriggerEnter2D(stranger);
+    EXPECT_TRUE(s.needle->Stopped);
+    s.Frames(1);
+    EXPECT_EQ(record().Cash, 40);
+    EXPECT_EQ(s.spinner->NumberOfSpins, 0);
+    EXPECT_EQ(s.OneShotsOf(*s.oneShots), 0);
+}
+
+// ---- Prizes ------------------------------------------------------------------------------------
+
+TEST_F(Wheel, TheJackpotPaysFiveHundredTimesTheMultiplierSavedWithItsEffectAndSound) {
+    record().Multiplier = 4;
+    s.effects[0]->Play();  // an earlier prize's effect still going
+    AtRest();
+    s.needle->OnTriggerEnter2D(Segment("Jackpot"));
+    EXPECT_EQ(record().Cash, 2000);
+    EXPECT_EQ(Saved(), std::pair(2000, 4)) << "saved at once, with the new best";
+    EXPECT_TRUE(s.effects[9]->isEmitting());
+    EXPECT_EQ(PlayingEffects(), 1) << "every other effect stopped";
+    EXPECT_EQ(s.effects[0]->particleCount(), 0) << "and cleared";
+    EXPECT_EQ(s.OneShotsOf("jackpot"), 1);
+    EXPECT_EQ(s.OneShotsOf("reward"), 0);
+}
+
+TEST_F(Wheel, EachPrizeOperationPaysItsFactorTimesTheMultiplierWithItsOwnEffect) {
+    using Pay = void (rewards::Spinner::*)();
+    struct Case {
+        Pay pay;
+        int factor;
+        int effect;
+    };
+    record().Multiplier = 3;
+    int cash = 0;
+    for (const Case c : {Case{&rewards::Spinner::_1Points, 1, 0}, Case{&rewards::Spinner::_2Points, 2, 1},
+                         Case{&rewards::Spinner::_5Points, 5, 2}, Case{&rewards::Spinner::_10Points, 10, 3},
+                         Case{&rewards::Spinner::_15Points, 15, 4}, Case{&rewards::Spinner::_25Points, 25, 5},
+                         Case{&rewards::Spinner::_50Points, 50, 6}, Case{&rewards::Spinner::_75Points, 75, 7},
+                         Case{&rewards::Spinner::_100Points, 100, 8}}) {
+        SCOPED_TRACE(c.factor);
+        const int sounds = s.OneShotsOf("reward");
+        (s.spinner->*c.pay)();
+        cash += 3 * c.factor;
+        EXPECT_EQ(record().Cash, cash);
+        EXPECT_TRUE(s.effects[static_cast<size_t>(c.effect)]->isEmitting());
+        EXPECT_EQ(PlayingEffects(), 1);
+        EXPECT_EQ(s.OneShotsOf("reward"), sounds + 1);
+    }
+    EXPECT_EQ(Saved(), std::pair(cash, 3));
+}
+
+TEST_F(Wheel, BankruptHalvesTheCashRoundingTheLossDown) {
+    struct Case {
+        int cash, left;
+    };
+    for (const Case c : {Case{7, 4}, Case{1, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(c.cash);
+        record().Cash = c.cash;
+        record().Best = 100;
+        s.effects[3]->Play();
+        s.spinner->_Bankrupt();
+        EXPECT_EQ(record().Cash, c.left);
+        EXPECT_TRUE(s.effects[3]->isEmitting()) << "no effect is touched";
+    }
+    EXPECT_EQ(s.OneShotsOf("bankrupt"), 3);
+    EXPECT_EQ(Saved().first, 100);
+}
+
+TEST_F(Wheel, ZeroPaysNothingWritesNothingAndStillUsesUpTheSpin) {
+    record().Cash = 30;
+    AtRest();
+    s.effects[5]->Play();
+    ASSERT_TRUE(std::filesystem::remove(progress::GameManager::SavePath()));
+    s.needle->OnTriggerEnter2D(Segment("0"));
+    s.Frames(1);
+    EXPECT_EQ(record().Cash, 30);
+    EXPECT_FALSE(Files::Exists(progress::GameManager::SavePath())) << "no save";
+    EXPECT_TRUE(s.effects[5]->isEmitting());
+    EXPECT_EQ(s.OneShotsOf("bankrupt"), 1);
+    EXPECT_EQ(s.spinner->NumberOfSpins, 0);
+}
+
+TEST_F(Wheel, PrizesStopAtTheLargestCashInsteadOfWrapping) {
+    record().Multiplier = std::numeric_limits<int>::max() / 100;
+    record().Cash = std::numeric_limits<int>::max() - 10;
+    s.spinner->_JackpotPoints();
+    EXPECT_EQ(record().Cash, std::numeric_limits<int>::max());
+    s.spinner->_1Points();
+    EXPECT_EQ(record().Cash, std::numeric_limits<int>::max());
+}
+
+// ---- The shipped wheel ---------------------------------------------------------------------------
+
+/// The segment whose middle is nearest the top, where the needle stands.
+std::string SegmentUnderTheNeedle(const SceneObject& disc) {
+    std::string best;
+    float nearest = 360;
+    for (const Transform* segment : disc.transform.children()) {
+        const float off = std::abs(std::remainder(segment->rotation(), 360.0f));
+        if (off < nearest) nearest = off, best = segment->gameObject().tag;
+    }
+    return best;
+}
+
+TEST(ShippedWheel, CarriesEveryPrizeTagAndTenDistinctEffects) {
+    RunStage s;
+    SceneObject& wheel = Instantiate(Template::Load("PrizeWheel"));
+    std::set<std::string> tags;
+    for (const Transform* segment : wheel.transform.Find("Disc")->children())
+        tags.insert(segment->gameObject().tag);
+    EXPECT_EQ(tags, (std::set<std::string>{"0", "1", "2", "5", "10", "15", "25", "50", "75", "100", "Jackpot",
+                                           "Bankrupt"}));
+    const nlohmann::json fields = FieldsOf(*wheel.GetComponentInChildren<rewards::Spinner>());
+    std::set<std::string> effects;
+    for (const char* name :
+         {"rewardanim1", "rewardanim2", "rewardanim5", "rewardanim10", "rewardanim15", "rewardanim25",
+          "rewardanim50", "rewardanim75", "rewardanim100", "rewardanimJack"})
+        effects.insert(fields[name].get<std::string>());
+    EXPECT_EQ(effects.size(), 10u);
+}
+
+TEST(ShippedWheel, TheSegmentTheNeedlePointsAtWhenTheWheelStopsIsTheOnePaid) {
+    // From 1000 cash every segment leaves a different amount.
+    const std::map<std::string, int> cashAfter = {
+        {"0", 1000},  {"1", 1001},  {"2", 1002},  {"5", 1005},   {"10", 1010},      {"15", 1015},
+        {"25", 1025}, {"50", 1050}, {"75", 1075}, {"100", 1100}, {"Jackpot", 1500}, {"Bankrupt", 500}};
+    for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        Random::Seed(seed);
+        RunStage s;
+        PhysicsSystem::Of(s.world)->layers().IgnoreCollision("Wheel", "Default");
+        SceneObject& wheel = Instantiate(Template::Load("PrizeWheel"));
+        rewards::Spinner& spinner = *wheel.GetComponentInChildren<rewards::Spinner>();
+        s.gameManager->Cash = 1000;
+        spinner.AddSpin();
+        for (int frame = 0; frame < 1500 && spinner.NumberOfSpins > 0; ++frame) s.Frames(1);
+        ASSERT_EQ(spinner.NumberOfSpins, 0);
+        const std::string under = SegmentUnderTheNeedle(wheel.transform.Find("Disc")->gameObject());
+        EXPECT_EQ(s.gameManager->Cash, cashAfter.at(under)) << "the needle points at " << under;
+    }
+}
+
+}  // namespace
