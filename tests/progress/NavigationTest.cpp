@@ -88,7 +88,8 @@ class NavigationButtons : public ::testing::Test {
             if (v.clip.name() == "sfx_click") return true;
         return false;
     }
-    /// Opens the game scene, arms the ball and puts it on the finish; returns once the finish screen shows.
+    /// Opens the game scene, arms the ball and puts it on the finish; returns once the finish screen shows,
+    /// after the level's prize.
     void FinishALevel() {
         Open("2_Game");
         for (int i = 0; i < 30; ++i) world.RunFrame(kFrame);
@@ -97,7 +98,8 @@ class NavigationButtons : public ::testing::Test {
         world.input().Release({270, 300});
         world.RunFrame(kFrame);
         world.FindByPath("Ball")->transform.SetPosition(world.FindByPath("Finish")->transform.position());
-        for (int i = 0; i < 10 && !world.FindByPath("Interface/NextLevel")->activeInHierarchy(); ++i)
+        // The prize wheel spins, pays and slides away first: some twenty seconds at most.
+        for (int i = 0; i < 1500 && !world.FindByPath("Interface/NextLevel")->activeInHierarchy(); ++i)
             world.RunFrame(kFrame);
         ASSERT_TRUE(world.FindByPath("Interface/NextLevel")->activeInHierarchy()) << "the finish screen";
     }
