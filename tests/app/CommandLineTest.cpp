@@ -194,7 +194,10 @@ TEST_F(Executable, TheDumpOfTheDemoHasExactlyTheKeysAndShowsWhatRan) {
 // Headless the rescue countdown runs on the frames, not on the machine: an endless run dies, is offered
 // the rescue, lets the countdown run out and restarts, the same way twice, to the byte.
 TEST_F(Executable, AHeadlessRunThroughADeathAnOfferAndARestartRepeatsByteForByte) {
-    TempFolder::Write(folder / "taps", "0.5 tap\n");
+    // Hopping all the way grows the ball until a hazard is sure to meet it, whatever shaft the seed builds.
+    std::string taps = "0.5 tap\n";
+    for (int i = 0; i < 40; ++i) taps.append(std::to_string(1 + 0.2 * i)).append(" tap\n");
+    TempFolder::Write(folder / "taps", taps);
     std::string dumps[2];
     for (std::string& dump : dumps) {
         std::filesystem::remove_all(Data());
@@ -204,9 +207,7 @@ TEST_F(Executable, AHeadlessRunThroughADeathAnOfferAndARestartRepeatsByteForByte
             ASSERT_TRUE(prefs.Flush());
         }
         const std::string dumpFile = folder / "state.json";
-        // A seed whose shaft has a hazard in the falling ball's way (any random draw added at creation
-        // changes the shaft a seed builds).
-        const Outcome o = Run({"--headless", "--scene", "2_Game", "--frames", "1500", "--seed", "7",
+        const Outcome o = Run({"--headless", "--scene", "2_Game", "--frames", "1500", "--seed", "5",
                                "--input", folder / "taps", "--data-dir", Data(), "--dump-state", dumpFile});
         ASSERT_EQ(o.code, 0) << o.err;
         dump = TempFolder::Read(dumpFile);
