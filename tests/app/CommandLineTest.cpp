@@ -194,10 +194,7 @@ TEST_F(Executable, TheDumpOfTheDemoHasExactlyTheKeysAndShowsWhatRan) {
 // Headless the rescue countdown runs on the frames, not on the machine: an endless run dies, is offered
 // the rescue, lets the countdown run out and restarts, the same way twice, to the byte.
 TEST_F(Executable, AHeadlessRunThroughADeathAnOfferAndARestartRepeatsByteForByte) {
-    // Hopping all the way grows the ball until a hazard is sure to meet it, whatever shaft the seed builds.
-    std::string taps = "0.5 tap\n";
-    for (int i = 0; i < 40; ++i) taps.append(std::to_string(1 + 0.2 * i)).append(" tap\n");
-    TempFolder::Write(folder / "taps", taps);
+    TempFolder::Write(folder / "taps", "0.5 tap\n");
     std::string dumps[2];
     for (std::string& dump : dumps) {
         std::filesystem::remove_all(Data());
@@ -207,7 +204,9 @@ TEST_F(Executable, AHeadlessRunThroughADeathAnOfferAndARestartRepeatsByteForByte
             ASSERT_TRUE(prefs.Flush());
         }
         const std::string dumpFile = folder / "state.json";
-        const Outcome o = Run({"--headless", "--scene", "2_Game", "--frames", "1500", "--seed", "5",
+        // Fifty seconds: time for the falling ball to meet a hazard in whatever shaft the seed builds, and
+        // for the countdown after it; the restarted ball hangs untouchable until a tap.
+        const Outcome o = Run({"--headless", "--scene", "2_Game", "--frames", "3000", "--seed", "5",
                                "--input", folder / "taps", "--data-dir", Data(), "--dump-state", dumpFile});
         ASSERT_EQ(o.code, 0) << o.err;
         dump = TempFolder::Read(dumpFile);
