@@ -74,7 +74,8 @@ WindowFrontend::WindowFrontend(bool fullscreen) {
         throw Failure("cannot open the window");
     }
     SetIcon(window_);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    const Uint32 vsync = FramePacer::VsyncKeepsPace(RefreshRate()) ? SDL_RENDERER_PRESENTVSYNC : 0;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         SDL_DestroyWindow(window_);
@@ -83,8 +84,7 @@ WindowFrontend::WindowFrontend(bool fullscreen) {
     }
     // After the renderer: making one may build the window anew, without the hint for the window manager.
     SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
-    SDL_RendererInfo info;
-    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    NoteVsync();
     sprites_ = std::make_unique<platform::SpriteCache>();
     drawer_ = std::make_unique<platform::Renderer>();
 }
@@ -110,8 +110,8 @@ void WindowFrontend::Draw(platform::World& world) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     platform::RenderContext context = platform::RenderContext::For(renderer_, w, h, sprites_.get());
     drawer_->Render(world, context);
+    if (!vsync_) WaitSeconds(pacer_.WaitBeforePresent(Seconds()));
     SDL_RenderPresent(renderer_);
-    PaceWithoutVsync();
 }
 
 void WindowFrontend::ToggleFullscreen() {
@@ -228,6 +228,9 @@ void WindowFrontend::HandleWindow(const SDL_Event& event, platform::World& world
             if (hadFocus_) world.input().LoseFocus();
             minimized_ = true;
             break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            FollowDisplay();
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -267,16 +270,38 @@ double WindowFrontend::MeasureDelta() {
                                             static_cast<double>(SDL_GetPerformanceFrequency())
                                       : kFallbackFrame;
     lastCounter_ = now;
-    frameStart_ = now;
     return std::max(0.0, delta);
 }
 
-void WindowFrontend::PaceWithoutVsync() {
-    if (vsync_) return;
-    // Without vsync the loop would spin as fast as it can; hold it near 60 frames a second.
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) /
-                         static_cast<double>(SDL_GetPerformanceFrequency());
-    if (spent < kFallbackFrame) SDL_Delay(static_cast<Uint32>((kFallbackFrame - spent) * 1000));
+int WindowFrontend::RefreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+void WindowFrontend::NoteVsync() {
+    SDL_RendererInfo info;
+    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+}
+
+void WindowFrontend::FollowDisplay() {
+    // Moved to a display of another refresh rate: vsync on a 60 Hz one, the pacer on any other.
+    SDL_RenderSetVSync(renderer_, FramePacer::VsyncKeepsPace(RefreshRate()) ? 1 : 0);
+    NoteVsync();
+}
+
+double WindowFrontend::Seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void WindowFrontend::WaitSeconds(double seconds) {
+    // Sleep for the whole milliseconds but the last, then watch the clock: a sleep can overshoot by a
+    // millisecond, which at 60 frames a second would be felt as a stutter.
+    const double until = Seconds() + seconds;
+    if (seconds > 0.002) SDL_Delay(static_cast<Uint32>((seconds - 0.001) * 1000));
+    while (Seconds() < until) {
+    }
 }
 
 }  // namespace app

@@ -1,13 +1,14 @@
 #pragma once
-// The game in a desktop window: a portrait SDL window with the 540 x 960 canvas letterboxed in it, vsync,
-// high-DPI aware and resizable down to a minimum size. Mouse and touch (the first finger down) are the
-// finger, Space a tap on the play field; P and Esc go to the game as keys (an Esc the game does not take
-// quits), closing the window quits, F11 toggles full screen. Losing focus, minimising or going to the
-// background tells the game (it pauses) and asks the runner to make stored data safe (suspendRequested;
-// the runner clears it).
+// The game in a desktop window: a portrait SDL window with the 540 x 960 canvas letterboxed in it, at a
+// steady 60 frames a second (vsync on a 60 Hz display, its own pacing on any other), high-DPI aware and
+// resizable down to a minimum size. Mouse and touch (the first finger down) are the finger, Space a tap on
+// the play field; P and Esc go to the game as keys (an Esc the game does not take quits), closing the window
+// quits, F11 toggles full screen. Losing focus, minimising or going to the background tells the game (it
+// pauses) and asks the runner to make stored data safe (suspendRequested; the runner clears it).
 #include <cstdint>
 #include <memory>
 
+#include "app/FramePacer.h"
 #include "app/Frontend.h"
 #include "platform/core/Math.h"
 
@@ -51,7 +52,12 @@ class WindowFrontend : public Frontend {
     void KeepMinimumSize();
     void SetSource(bool Finger::*source, bool down, platform::Vector2 at, platform::World& world);
     double MeasureDelta();
-    void PaceWithoutVsync();
+    /// The refresh rate of the display the window is on, Hz; 0 when it does not say.
+    int RefreshRate() const;
+    void NoteVsync();
+    void FollowDisplay();
+    static double Seconds();
+    static void WaitSeconds(double seconds);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -60,10 +66,10 @@ class WindowFrontend : public Frontend {
     Finger finger_;
     platform::Vector2 pointer_{270, 480};
     uint64_t lastCounter_ = 0;
-    uint64_t frameStart_ = 0;
     bool minimized_ = false;
     bool hadFocus_ = false;
     bool vsync_ = false;
+    FramePacer pacer_;
 };
 
 }  // namespace app
