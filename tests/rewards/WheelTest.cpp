@@ -219,22 +219,28 @@ TEST_F(Wheel, TheJackpotPaysFiveHundredTimesTheMultiplierSavedWithItsEffectAndSo
 }
 
 TEST_F(Wheel, EachPrizeOperationPaysItsFactorTimesTheMultiplierWithItsOwnEffect) {
-    using Pay = void (rewards::Spinner::*)();
     struct Case {
-        Pay pay;
+        void (*pay)(rewards::Spinner&);
         int factor;
         int effect;
     };
     record().Multiplier = 3;
     int cash = 0;
-    for (const Case c : {Case{&rewards::Spinner::_1Points, 1, 0}, Case{&rewards::Spinner::_2Points, 2, 1},
-                         Case{&rewards::Spinner::_5Points, 5, 2}, Case{&rewards::Spinner::_10Points, 10, 3},
-                         Case{&rewards::Spinner::_15Points, 15, 4}, Case{&rewards::Spinner::_25Points, 25, 5},
-                         Case{&rewards::Spinner::_50Points, 50, 6}, Case{&rewards::Spinner::_75Points, 75, 7},
-                         Case{&rewards::Spinner::_100Points, 100, 8}}) {
+    const Case cases[] = {
+        {[](rewards::Spinner& w) { w._1Points(); }, 1, 0},
+        {[](rewards::Spinner& w) { w._2Points(); }, 2, 1},
+        {[](rewards::Spinner& w) { w._5Points(); }, 5, 2},
+        {[](rewards::Spinner& w) { w._10Points(); }, 10, 3},
+        {[](rewards::Spinner& w) { w._15Points(); }, 15, 4},
+        {[](rewards::Spinner& w) { w._25Points(); }, 25, 5},
+        {[](rewards::Spinner& w) { w._50Points(); }, 50, 6},
+        {[](rewards::Spinner& w) { w._75Points(); }, 75, 7},
+        {[](rewards::Spinner& w) { w._100Points(); }, 100, 8},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.factor);
         const int sounds = s.OneShotsOf("reward");
-        (s.spinner->*c.pay)();
+        c.pay(*s.spinner);
         cash += 3 * c.factor;
         EXPECT_EQ(record().Cash, cash);
         EXPECT_TRUE(s.effects[static_cast<size_t>(c.effect)]->isEmitting());
