@@ -11,6 +11,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/tween/Tween.h"
 #include "progress/GameManager.h"
+#include "rewards/BingoBoard.h"
 #include "run/CameraFollow.h"
 #include "run/GamePlayHandler.h"
 
@@ -197,7 +198,7 @@ void MainBall::StartSmaller() {
 
 void MainBall::OnTriggerEnter2D(platform::SceneObject& other) {
     if (!other.CompareTag("Bonus")) return;
-    // The lucky board's StopBingo belongs here, before the parent goes, once the board exists.
+    rewards::BingoBoard::Instance->StopBingo();
     if (platform::Transform* parent = other.transform.parent()) platform::Destroy(parent->gameObject());
 }
 

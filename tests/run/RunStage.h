@@ -1,8 +1,9 @@
 #pragma once
 // A small game scene built in code: the ball with its visual, trail and effects, the camera rig, the run
 // handler with a one-room level (start 30 units above the end marker), the in-run interface, points, the
-// sound hub and the player record. Every object gets its fields before any creation moment runs, as in a
-// loaded scene. Headless, fixed frames of 1/60 s, preferences in memory.
+// lucky board with the feedback text, the sound hub and the player record. Every object gets its fields
+// before any creation moment runs, as in a loaded scene. Headless, fixed frames of 1/60 s, preferences in
+// memory.
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@
 #include "progress/GameManager.h"
 #include "progress/Settings.h"
 #include "progress/Storage.h"
+#include "rewards/BingoBoard.h"
+#include "rewards/FeedbackText.h"
+#include "rewards/LuckyImage.h"
 #include "rewards/Needle.h"
 #include "rewards/PointCalculation.h"
 #include "rewards/Spinner.h"
@@ -112,6 +116,7 @@ class RunStage {
         BuildBall(options.gravity);
         BuildCamera();
         BuildInterface();
+        BuildBoard();
         BuildRun();
         for (SceneObject* root : roots_) world.FinishBuilding(*root);
     }
@@ -217,6 +222,16 @@ class RunStage {
     Animator* wheelAnimator = nullptr;
     /// The wheel's ten effects in field order, rewardanim1 to rewardanimJack.
     std::vector<ParticleSystem*> effects;
+
+    rewards::BingoBoard* board = nullptr;
+    /// The board's panels, tagged "15", "Jackpot" and "Bankrupt"; a test may retag them or shorten the
+    /// board's list before the first frame.
+    std::vector<SceneObject*> panels;
+    /// The board's six effects in field order, _15Coins to _Jackpot.
+    std::vector<ParticleSystem*> boardEffects;
+    Sprite unlit, lit;
+    Text* feedback = nullptr;
+    Animator* feedbackAnimator = nullptr;
 
   private:
     SceneObject& Make(const std::string& name, SceneObject* parent = nullptr) {
@@ -402,6 +417,43 @@ class RunStage {
         gui->ParentToShowOpenBall = newBall;
         gui->Tap2 = tap2;
         gui->soundManager = sound;
+    }
+
+    static Animator& Controller(SceneObject& o, std::vector<std::string> names) {
+        auto& a = o.AddComponent<Animator>();
+        a.defaultState = names.front();
+        for (std::string& name : names) a.states.push_back(AnimatorState{std::move(name), false, {}});
+        return a;
+    }
+
+    void BuildBoard() {
+        SceneObject& o = Make("LuckyBoard");
+        Controller(o, {"Idle", "LuckyHighlight"});
+        board = &o.AddComponent<rewards::BingoBoard>();
+        auto look = [](const char* name, const char* color) {
+            return Sprite::FromRecipe(
+                name, {{"layers", {{{"type", "circle"}, {"radius", 0.5}, {"color", color}}}}});
+        };
+        unlit = look("stage-panel-unlit", "#333333");
+        lit = look("stage-panel-lit", "#ffff00");
+        for (const char* tag : {"15", "Jackpot", "Bankrupt"}) {
+            SceneObject& panel = Make(tag, &o);
+            panel.tag = tag;
+            panel.AddComponent<Image>();
+            panel.AddComponent<rewards::LuckyImage>().spr = {unlit, lit};
+            Controller(panel, {"Idle", "IdleBlink"});
+            board->panels.push_back(&panel);
+            panels.push_back(&panel);
+        }
+        for (auto* effect : {&board->_15Coins, &board->_25Coins, &board->_100Coins, &board->_150Coins,
+                             &board->_250Coins, &board->_Jackpot}) {
+            *effect = &Make("Effect", &o).AddComponent<ParticleSystem>();
+            boardEffects.push_back(effect->Get());
+        }
+        SceneObject& text = Make("Feedback");
+        feedback = &text.AddComponent<Text>();
+        feedbackAnimator = &Controller(text, {"Idle", "Show"});
+        text.AddComponent<rewards::FeedbackText>();
     }
 
     void BuildRun() {
