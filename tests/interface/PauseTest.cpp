@@ -16,6 +16,7 @@
 #include "platform/persist/PreferenceStore.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "run/MainBall.h"
 #include "support/TempFolder.h"
@@ -119,10 +120,13 @@ TEST_F(PauseTest, ResumeCountsThreeTwoOneInRealTimeThenTheRunMovesAsItDidBefore)
 
 TEST_F(PauseTest, ThePauseButtonTakesThePressBeforeTheBallSeesIt) {
     const platform::Vector3 before = Ball();
-    world.input().Press({38, 162});  // on the pause button
+    const platform::Rect button =
+        platform::Canvas::LayoutOf(*world.FindByPath("Interface/Pause/Button"))->Bounds();
+    const platform::Vector2 on{button.x + button.width / 2, button.y + button.height / 2};
+    world.input().Press(on);
     Frames(1);
     EXPECT_TRUE(PauseMenu::Holds()) << "it pauses as the finger goes down";
-    world.input().Release({38, 162});
+    world.input().Release(on);
     Frames(10);
     EXPECT_EQ(Ball(), before) << "the ball neither dropped nor jumped";
 }

@@ -20,8 +20,10 @@
 #include "platform/render/SpriteCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "progress/GameManager.h"
 #include "progress/Settings.h"
 #include "progress/Storage.h"
 #include "rewards/PointCalculation.h"
@@ -148,6 +150,13 @@ class Readability : public ::testing::Test {
         SceneManager::LoadScene(scene);
         for (int i = 0, n = static_cast<int>(seconds * 60) + 1; i < n; ++i) world.RunFrame(1.0 / 60);
     }
+    /// Gives the run cash and lets the counter count all the way up to it.
+    void CountUpCash(int cash) {
+        progress::GameManager::Instance->Cash = cash;
+        const Text& counter = *world.FindByPath("Interface/Money/Cash/Amount")->GetComponent<Text>();
+        for (int i = 0; i < 5000 && counter.text != std::to_string(cash); ++i) world.RunFrame(1.0 / 60);
+        ASSERT_EQ(counter.text, std::to_string(cash));
+    }
     /// Brings up a popup and lets it settle.
     SceneObject* Show(const char* path) {
         if (!path) return nullptr;
@@ -169,13 +178,14 @@ TEST_F(Readability, EveryLabelOfEveryScreenStandsOutFromWhatIsBehindIt) {
         int gameType;
         const char* shown;  // a popup brought up for the look, or nullptr; the screen under it is dimmed
         float points = 0;   // the points totals carried in from earlier levels
+        int cash = 0;       // cash won this run, counted up on the cash counter before the look
     };
     const Moment moments[] = {
         {"0_Intro", 1, 0, 0, nullptr},
         {"1_Lobby", 1, 0, 0, nullptr},
         {"1_Lobby", 6, 0, 0, nullptr},
         {"2_Game", 0.5, 0, 0, nullptr},
-        {"2_Game", 0.5, 12345, 0, nullptr, 12345678},
+        {"2_Game", 0.5, 12345, 0, nullptr, 12345678, 123456789},
         {"2_Game", 0.5, 3, 1, nullptr, 98765432},
         {"2_Game", 0.5, 2, 0, "Interface/VideoTry"},
         {"2_Game", 0.5, 6, 0, "Interface/NewBallPopup"},
@@ -190,6 +200,7 @@ TEST_F(Readability, EveryLabelOfEveryScreenStandsOutFromWhatIsBehindIt) {
         Prefs::SetInt("GameType", m.gameType);  // as stored: 0 level mode, 1 endless mode
         rewards::PointCalculation::TotalPoints = rewards::PointCalculation::TotalPointsEndless = m.points;
         Open(m.scene, m.seconds);
+        if (m.cash) CountUpCash(m.cash);
         const SceneObject* popup = Show(m.shown);
         ASSERT_EQ(popup == nullptr, m.shown == nullptr) << "no popup stays up at " << m.shown;
         const std::vector<std::string> poor = HardToReadLabels(world, popup);
@@ -221,6 +232,25 @@ TEST_F(Readability, TheTapHintKeepsClearOfEveryButtonThroughItsPulse) {
                     ASSERT_FALSE(Overlap(Canvas::LayoutOf(part->gameObject())->Bounds(),
                                          Canvas::LayoutOf(*b)->Bounds()))
                         << part->gameObject().Path() << " over " << b->Path() << " at frame " << frame;
+        }
+    }
+}
+
+TEST_F(Readability, ThePauseButtonCoversNothingOfTheInRunInterface) {
+    for (const int gameType : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "game type " << gameType);
+        Prefs::SetInt(progress::Storage::Level, 10);
+        Prefs::SetInt("GameType", gameType);
+        Open("2_Game", 0.5);
+        const SceneObject& pause = *world.FindByPath("Interface/Pause/Button");
+        const Rect button = Canvas::LayoutOf(pause)->Bounds();
+        for (SceneObject* o : world.AllObjectsInHierarchyOrder()) {
+            const Image* image = o->GetComponent<Image>();
+            if (!image || !o->activeInHierarchy() || o->transform.IsChildOf(*pause.transform.parent()))
+                continue;
+            const std::optional<ElementLayout> layout = Canvas::LayoutOf(*o);
+            if (!layout || layout->Bounds().width >= kWidth) continue;  // a backdrop behind everything
+            EXPECT_FALSE(Overlap(button, layout->Bounds())) << "the pause button over " << o->Path();
         }
     }
 }
