@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -51,17 +52,42 @@ void SetIcon(SDL_Window* window) {
     }
 }
 
+// Without a graphics device every GL driver draws on the processor, and SDL's own software renderer draws
+// the same pictures (it makes our screenshots) without loading a GL driver with its shader compiler (over
+// 60 MiB and a thread a core) or waiting for it to start. A driver named in SDL_RENDER_DRIVER still wins.
+void PreferSoftwareWithoutGpu() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || HasGraphicsDevice("/dev/dri")) return;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Else the window's own pixels would again go through a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 std::runtime_error Failure(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
 }
 
 }  // namespace
 
+bool HasGraphicsDevice(const std::string& deviceFolder) {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(deviceFolder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("card") || name.starts_with("renderD")) return true;
+    }
+    return false;
+#else
+    (void)deviceFolder;
+    return true;  // elsewhere the system's GL is the device's own
+#endif
+}
+
 WindowFrontend::WindowFrontend(bool fullscreen) {
 #ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");  // crisp on scaled displays
 #endif
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first tap on the window already counts
+    PreferSoftwareWithoutGpu();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw Failure("cannot start the video system");
     int w = 0, h = 0;

@@ -7,6 +7,7 @@
 // pauses) and asks the runner to make stored data safe (suspendRequested; the runner clears it).
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/FramePacer.h"
 #include "app/Frontend.h"
@@ -22,6 +23,10 @@ class SpriteCache;
 }  // namespace platform
 
 namespace app {
+
+/// Whether the machine has a graphics device (on Linux a DRM node in `deviceFolder`, normally /dev/dri).
+/// Without one the window is drawn by SDL's software renderer.
+bool HasGraphicsDevice(const std::string& deviceFolder);
 
 class WindowFrontend : public Frontend {
   public:
