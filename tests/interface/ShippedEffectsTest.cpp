@@ -1,5 +1,5 @@
 // The motion effects where the shipped game scene puts them: Wheel Up comes only from the tenth level in
-// level mode, and glows while it can be pressed.
+// level mode, and glows while it can be pressed; the finish card pops in where it stands.
 #include <gtest/gtest.h>
 
 #include "interface/GlowAnimation.h"
@@ -11,6 +11,7 @@
 #include "platform/data/FieldIO.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "progress/GameManager.h"
 #include "progress/Settings.h"
@@ -91,6 +92,25 @@ TEST_F(ShippedEffects, WheelUpGlowsWhileItCanBePressed) {
             EXPECT_EQ(light.color.a, 0) << "and goes";
         }
     }
+}
+
+TEST_F(ShippedEffects, TheFinishCardPopsInWhereItStands) {
+    OpenGame(10, GameMode::Level);
+    SceneObject& screen = At("Interface/NextLevel");
+    const auto middle = [&] {
+        const Rect r = Canvas::LayoutOf(At("Interface/NextLevel/Card"))->Bounds();
+        return Vector2{r.x + r.width / 2, r.y + r.height / 2};
+    };
+    screen.SetActive(true);
+    Seconds(0.1);
+    const float growing = screen.transform.localScale.x;
+    const Vector2 early = middle();
+    Seconds(1);
+    EXPECT_GT(growing, 0.1f);
+    EXPECT_LT(growing, 0.8f) << "still growing";
+    EXPECT_FLOAT_EQ(screen.transform.localScale.x, 1);
+    EXPECT_NEAR(early.x, middle().x, 1);
+    EXPECT_NEAR(early.y, middle().y, 1) << "the card grows from its own middle, not the screen's";
 }
 
 }  // namespace
