@@ -7,10 +7,13 @@ namespace ui {
 
 MUMBO_COMPONENT(ShowAfterPrize);
 
+// The hints stay hidden for the rest of the scene: whatever brings one back after the finish (the pause
+// button after a resume) is put away again.
 void ShowAfterPrize::Update() {
-    if (paid || !Finished->activeInHierarchy()) return;
+    if (!Finished->activeInHierarchy()) return;
     for (const auto& hint : Hide)
         if (hint->activeSelf()) hint->SetActive(false);
+    if (paid) return;
     const rewards::Spinner& wheel = *rewards::Spinner::instance;
     const bool owing = wheel.NumberOfSpins > 0 || wheel.SpinWheel;
     if (!owed) {

@@ -13,7 +13,7 @@ class ShowAfterPrize : public platform::Component {
   public:
     /// Active once the level is finished (the finish's celebration).
     platform::Ref<platform::SceneObject> Finished;
-    /// In-run hints hidden at the finish.
+    /// In-run hints and buttons hidden from the finish on.
     std::vector<platform::Ref<platform::SceneObject>> Hide;
     /// Shown after the prize.
     platform::Ref<platform::SceneObject> Panel;

@@ -157,6 +157,17 @@ class Readability : public ::testing::Test {
         for (int i = 0; i < 5000 && counter.text != std::to_string(cash); ++i) world.RunFrame(1.0 / 60);
         ASSERT_EQ(counter.text, std::to_string(cash));
     }
+    /// Puts the armed ball on the finish and waits for the finish screen, after the prize wheel.
+    void FinishTheLevel() {
+        world.input().Press({270, 300});
+        world.RunFrame(1.0 / 60);
+        world.input().Release({270, 300});
+        world.RunFrame(1.0 / 60);
+        world.FindByPath("Ball")->transform.SetPosition(world.FindByPath("Finish")->transform.position());
+        const SceneObject& screen = *world.FindByPath("Interface/NextLevel");
+        for (int i = 0; i < 1500 && !screen.activeInHierarchy(); ++i) world.RunFrame(1.0 / 60);
+        ASSERT_TRUE(screen.activeInHierarchy()) << "the finish screen";
+    }
     /// Brings up a popup and lets it settle.
     SceneObject* Show(const char* path) {
         if (!path) return nullptr;
@@ -251,6 +262,33 @@ TEST_F(Readability, ThePauseButtonCoversNothingOfTheInRunInterface) {
             const std::optional<ElementLayout> layout = Canvas::LayoutOf(*o);
             if (!layout || layout->Bounds().width >= kWidth) continue;  // a backdrop behind everything
             EXPECT_FALSE(Overlap(button, layout->Bounds())) << "the pause button over " << o->Path();
+        }
+    }
+}
+
+TEST_F(Readability, AnOpenCardLeavesNothingUnderItToTap) {
+    struct Card {
+        const char* scene;
+        const char* panel;
+        bool afterAFinishedLevel;  // the ball is put on the finish and the prize paid first
+    };
+    for (const Card c :
+         {Card{"3_ModeSelect", "Canvas/SettingsPanel", false}, Card{"2_Game", "Interface/Pause/Panel", false},
+          Card{"2_Game", "Interface/NewBallPopup", true}}) {
+        SCOPED_TRACE(c.panel);
+        Prefs::SetInt(progress::Storage::Level, 10);
+        Open(c.scene, 0.5);
+        if (c.afterAFinishedLevel) FinishTheLevel();
+        const SceneObject* panel = Show(c.panel);
+        ASSERT_NE(panel, nullptr);
+        for (SceneObject* o : world.AllObjectsInHierarchyOrder()) {
+            if (!o->GetComponent<Button>() || !o->activeInHierarchy() ||
+                o->transform.IsChildOf(panel->transform))
+                continue;
+            const Rect r = Canvas::LayoutOf(*o)->Bounds();
+            const Button* hit = Canvas::ButtonAt(world, {r.x + r.width / 2, r.y + r.height / 2});
+            EXPECT_TRUE(!hit || hit->transform().IsChildOf(panel->transform))
+                << o->Path() << " above the card";
         }
     }
 }

@@ -37,6 +37,10 @@ TEST(ShowAfterPrize, TheFinishPanelComesOnlyAfterTheWheelHasPaid) {
     EXPECT_FALSE(panel.activeSelf());
     s.Seconds(0.1);
     EXPECT_TRUE(panel.activeSelf());
+
+    hint.SetActive(true);  // as a resume after a pause brings the pause button back
+    s.Frames(1);
+    EXPECT_FALSE(hint.activeSelf()) << "what the finish hid stays hidden";
 }
 
 }  // namespace
