@@ -9,7 +9,14 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/mumbo" && test -f "$prefix/share/mumbo/scenes/build.json"
-test -f "$prefix/share/applications/mumbo.desktop" && test -s "$prefix/share/icons/hicolor/256x256/apps/mumbo.png"
+test -s "$prefix/share/icons/hicolor/256x256/apps/mumbo.png"
+# The desktop entry and the software centre's page, both named by the package identifier, pass their
+# validators; the screenshot the page names is installed.
+id=$(sed -n 's/^MUMBO_PACKAGE_ID:STRING=//p' "$build/CMakeCache.txt")
+desktop-file-validate "$prefix/share/applications/$id.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
+shot=$(sed -n 's|.*<image[^>]*>.*/\([^/<]*\)</image>.*|\1|p' "$prefix/share/metainfo/$id.metainfo.xml")
+test -s "$prefix/share/doc/mumbo/screenshots/$shot"
 "$prefix/bin/mumbo" --version
 mkdir -p "$prefix/elsewhere"
 (cd "$prefix/elsewhere" && "$prefix/bin/mumbo" --headless --frames 30 --data-dir "$prefix/data" \
