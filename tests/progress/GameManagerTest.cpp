@@ -203,6 +203,34 @@ TEST_F(GameManagerTest, FailedWriteKeepsThePreviousSaveAndPlayGoesOn) {
     EXPECT_EQ(StoredValues(), std::pair(460, 2));
 }
 
+TEST_F(GameManagerTest, ASaveOfWhatTheFileHoldsWritesNothingAndAChangeOrAFailureWritesAgain) {
+    WriteSave(300, 2);
+    int writes = 0;
+    bool failing = false;
+    platform::Files::SetFaultHook([&](platform::FileStep step, const std::string&) {
+        if (step == platform::FileStep::CreateTemp) ++writes;
+        return failing && step == platform::FileStep::Write;
+    });
+    GameManager& gm = Create();  // saves what it loaded
+    gm.Save();
+    EXPECT_EQ(writes, 0);
+
+    gm.Cash = 450;
+    gm.Save();
+    gm.Save();
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(StoredValues(), std::pair(450, 2));
+
+    // After a failed write the file's content is not known, so the same save is written again.
+    gm.Cash = 460;
+    failing = true;
+    gm.Save();
+    failing = false;
+    gm.Save();
+    EXPECT_EQ(writes, 3);
+    EXPECT_EQ(StoredValues(), std::pair(460, 2));
+}
+
 TEST_F(GameManagerTest, HammerSizeIsClampedOnTheNextFrame) {
     GameManager& gm = Create();
     world.RunFrame(1.0 / 60);

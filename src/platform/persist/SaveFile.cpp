@@ -1,5 +1,6 @@
 #include "platform/persist/SaveFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <map>
@@ -13,6 +14,8 @@ namespace {
 struct SaveState {
     std::map<std::string, std::string> held;                   // path -> why it must not be written over
     std::map<std::string, std::vector<std::uint8_t>> unsaved;  // path -> the content it should have
+    std::map<std::string, std::vector<std::uint8_t>>
+        onDisk;  // path -> what it holds, as last read or written
 };
 
 SaveState& State() {
@@ -32,13 +35,16 @@ void Hold(const std::string& path, const std::string& why) {
 }  // namespace
 
 SaveFile::Contents SaveFile::Read(const std::string& path, std::size_t maxBytes) {
+    SaveState& s = State();
+    s.onDisk.erase(path);
     if (!Files::Exists(path)) {
-        State().held.erase(path);
+        s.held.erase(path);
         return {Kind::Missing, {}};
     }
     ReadResult read = Files::ReadAll(path, maxBytes);
     if (read) {
-        State().held.erase(path);
+        s.held.erase(path);
+        s.onDisk[path] = read.bytes;
         return {Kind::Read, std::move(read.bytes)};
     }
     if (read.errorNumber == EFBIG) return {Kind::TooLarge, {}};
@@ -47,6 +53,7 @@ SaveFile::Contents SaveFile::Read(const std::string& path, std::size_t maxBytes)
 }
 
 void SaveFile::KeepDamaged(const std::string& path, const std::string& why) {
+    State().onDisk.erase(path);
     const KeptAside kept = Files::KeepAside(path, ".damaged");
     if (!kept) {
         Hold(path, path + " is damaged (" + why + ") and cannot be kept aside: " + kept.error);
@@ -60,9 +67,15 @@ void SaveFile::KeepDamaged(const std::string& path, const std::string& why) {
 bool SaveFile::Write(const std::string& path, std::span<const std::uint8_t> bytes) {
     SaveState& s = State();
     if (s.held.contains(path)) return false;
+    // The game saves at moments, not on changes: a save that would write what the file holds already
+    // costs two waits for the disk and gains nothing.
+    const auto known = s.onDisk.find(path);
+    if (known != s.onDisk.end() && std::ranges::equal(known->second, bytes)) return true;
+    s.onDisk.erase(path);
     const IoStatus written = Files::ReplaceAtomically(path, bytes);
     if (written) {
         s.unsaved.erase(path);
+        s.onDisk[path].assign(bytes.begin(), bytes.end());
         return true;
     }
     const bool first = s.unsaved.insert_or_assign(path, std::vector(bytes.begin(), bytes.end())).second;
@@ -77,6 +90,7 @@ bool SaveFile::WriteUnsaved() {
     for (auto it = unsaved.begin(); it != unsaved.end();) {
         const IoStatus written = Files::ReplaceAtomically(it->first, it->second);
         if (written) {
+            State().onDisk[it->first] = it->second;
             it = unsaved.erase(it);
             continue;
         }

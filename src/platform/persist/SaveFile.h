@@ -30,8 +30,9 @@ class SaveFile {
     /// For a file that was read and is damaged (`why`): keeps it aside as `path.damaged`, `.damaged-2`,
     /// ..., and says so in one line. When it cannot be moved it stays, and is never written over this run.
     static void KeepDamaged(const std::string& path, const std::string& why);
-    /// Replaces the file atomically, unless it is one that must not be written over. A failure is
-    /// reported on stderr (once until a write succeeds) and remembered for `WriteUnsaved`.
+    /// Replaces the file atomically, unless it is one that must not be written over, or it holds these
+    /// very bytes as this run last read or wrote them (then nothing is written and it succeeds). A
+    /// failure is reported on stderr (once until a write succeeds) and remembered for `WriteUnsaved`.
     static bool Write(const std::string& path, std::span<const std::uint8_t> bytes);
     /// At quit: writes once more what failed to be written. False (with a line on stderr) when something
     /// still cannot be, so the progress since the last good save is lost.
