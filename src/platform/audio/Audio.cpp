@@ -12,6 +12,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/services/SharedLibrary.h"
 
 namespace platform {
 
@@ -41,46 +42,67 @@ constexpr int kDeviceBufferFrames = 1024;
 // The mixer library has one device a process; a second windowed world plays silently.
 bool gDeviceInUse = false;
 
+// The mixer library, opened with the device: a headless run never loads it, nor the dozens of decoders
+// and sound servers' libraries it brings along.
+struct MixerLibrary {
+    SharedLibrary lib{"libSDL2_mixer-2.0.so.0"};
+    MUMBO_LIBRARY_FUNCTION(Mix_OpenAudioDevice);
+    MUMBO_LIBRARY_FUNCTION(Mix_CloseAudio);
+    MUMBO_LIBRARY_FUNCTION(Mix_AllocateChannels);
+    MUMBO_LIBRARY_FUNCTION(Mix_QuickLoad_RAW);
+    MUMBO_LIBRARY_FUNCTION(Mix_FreeChunk);
+    MUMBO_LIBRARY_FUNCTION(Mix_PlayChannel);
+    MUMBO_LIBRARY_FUNCTION(Mix_Playing);
+    MUMBO_LIBRARY_FUNCTION(Mix_Volume);
+    MUMBO_LIBRARY_FUNCTION(Mix_HaltChannel);
+};
+
+MixerLibrary& Mixer() {
+    static MixerLibrary mixer;
+    return mixer;
+}
+
 /// The device through SDL_mixer: every voice on a channel of its own, clips converted once to the
 /// device's format and kept as chunks.
 class MixerOutput final : public AudioOutput {
   public:
     MixerOutput() {
         gDeviceInUse = true;
-        Mix_AllocateChannels(AudioSystem::kChannels);
+        Mixer().Mix_AllocateChannels(AudioSystem::kChannels);
         channelVoice_.assign(AudioSystem::kChannels, 0);
         AudioClip::RenderAhead(true);  // sounds will be heard: have them made before they are played
     }
     ~MixerOutput() override {
         AudioClip::RenderAhead(false);
-        Mix_HaltChannel(-1);
+        Mixer().Mix_HaltChannel(-1);
         for (auto& [pcm, chunk] : chunks_)
-            if (chunk.chunk) Mix_FreeChunk(chunk.chunk);
+            if (chunk.chunk) Mixer().Mix_FreeChunk(chunk.chunk);
         chunks_.clear();
-        Mix_CloseAudio();
+        Mixer().Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         gDeviceInUse = false;
     }
 
     bool hasDevice() const override { return true; }
-    int Sounding() const override { return Mix_Playing(-1); }
+    int Sounding() const override { return Mixer().Mix_Playing(-1); }
 
     void Start(const AudioVoice& voice) override {
         Mix_Chunk* chunk = ChunkFor(voice.clip);
         if (!chunk) return;
         // Out of channels: the voice is kept but not heard, like a real mixer dropping the quietest.
-        const int channel = Mix_PlayChannel(-1, chunk, voice.loop ? -1 : 0);
+        const int channel = Mixer().Mix_PlayChannel(-1, chunk, voice.loop ? -1 : 0);
         if (channel < 0 || channel >= static_cast<int>(channelVoice_.size())) return;
         channelVoice_[static_cast<size_t>(channel)] = voice.id;
-        Mix_Volume(channel, Level(voice.gain));
+        Mixer().Mix_Volume(channel, Level(voice.gain));
     }
     void SetGain(const AudioVoice& voice) override {
-        if (const int channel = ChannelOf(voice.id); channel >= 0) Mix_Volume(channel, Level(voice.gain));
+        if (const int channel = ChannelOf(voice.id); channel >= 0)
+            Mixer().Mix_Volume(channel, Level(voice.gain));
     }
     void Halt(const AudioVoice& voice) override {
         const int channel = ChannelOf(voice.id);
         if (channel < 0) return;
-        Mix_HaltChannel(channel);
+        Mixer().Mix_HaltChannel(channel);
         channelVoice_[static_cast<size_t>(channel)] = 0;
     }
     void Release(const AudioVoice& voice) override {
@@ -137,7 +159,7 @@ class MixerOutput final : public AudioOutput {
             out.bytes.resize(length);
         }
         out.clip = clip;
-        out.chunk = Mix_QuickLoad_RAW(out.bytes.data(), static_cast<Uint32>(out.bytes.size()));
+        out.chunk = Mixer().Mix_QuickLoad_RAW(out.bytes.data(), static_cast<Uint32>(out.bytes.size()));
     }
 
     std::map<const Pcm*, Chunk> chunks_;
@@ -146,11 +168,16 @@ class MixerOutput final : public AudioOutput {
 
 std::string OpenDevice() {
     if (gDeviceInUse) return "the device is already in use by another world";
+    try {
+        Mixer();
+    } catch (const SharedLibraryError& e) {
+        return e.what();
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
     // No changes allowed: SDL converts for the hardware, so chunks can always be made in this one format.
     const int noChanges = 0;
-    if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kDeviceBufferFrames, nullptr,
-                            noChanges)) {
+    if (Mixer().Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kDeviceBufferFrames, nullptr,
+                                    noChanges)) {
         std::string why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return why;

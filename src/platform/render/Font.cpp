@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <list>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/services/SharedLibrary.h"
 
 namespace platform {
 namespace {
@@ -29,11 +32,41 @@ struct Entry {
     Uint32 window = 0;
 };
 
+// The text library, opened with the first font: a run that draws no text never loads it.
+struct TextLibrary {
+    SharedLibrary lib{"libSDL2_ttf-2.0.so.0"};
+    MUMBO_LIBRARY_FUNCTION(TTF_WasInit);
+    MUMBO_LIBRARY_FUNCTION(TTF_Init);
+    MUMBO_LIBRARY_FUNCTION(TTF_Quit);
+    MUMBO_LIBRARY_FUNCTION(TTF_OpenFont);
+    MUMBO_LIBRARY_FUNCTION(TTF_CloseFont);
+    MUMBO_LIBRARY_FUNCTION(TTF_SetFontHinting);
+    MUMBO_LIBRARY_FUNCTION(TTF_SetFontOutline);
+    MUMBO_LIBRARY_FUNCTION(TTF_FontLineSkip);
+    MUMBO_LIBRARY_FUNCTION(TTF_SizeUTF8);
+    MUMBO_LIBRARY_FUNCTION(TTF_RenderUTF8_Blended);
+};
+
+// The font finder, opened when a font is first looked for.
+struct FontConfigLibrary {
+    SharedLibrary lib{"libfontconfig.so.1"};
+    MUMBO_LIBRARY_FUNCTION(FcInitLoadConfigAndFonts);
+    MUMBO_LIBRARY_FUNCTION(FcConfigDestroy);
+    MUMBO_LIBRARY_FUNCTION(FcNameParse);
+    MUMBO_LIBRARY_FUNCTION(FcPatternAddInteger);
+    MUMBO_LIBRARY_FUNCTION(FcConfigSubstitute);
+    MUMBO_LIBRARY_FUNCTION(FcDefaultSubstitute);
+    MUMBO_LIBRARY_FUNCTION(FcFontMatch);
+    MUMBO_LIBRARY_FUNCTION(FcPatternGetString);
+    MUMBO_LIBRARY_FUNCTION(FcPatternDestroy);
+};
+
 struct FontState {
     std::string files[2];  // regular, bold; empty until looked up
     bool looked[2] = {false, false};
     bool warned = false;
     bool ttfFailed = false;
+    std::unique_ptr<TextLibrary> ttf;  // once a font was asked for
     std::map<std::tuple<bool, int, int>, TTF_Font*> open;
     std::list<Entry> lru;  // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> index;
@@ -46,6 +79,11 @@ struct FontState {
 FontState& state() {
     static FontState* s = new FontState;
     return *s;
+}
+
+// Only where a font is open, so the library is.
+TextLibrary& Ttf() {
+    return *state().ttf;
 }
 
 void WarnOnce(const std::string& what) {
@@ -80,7 +118,7 @@ void Evict(std::list<Entry>::iterator it) {
 void CloseAll() {
     FontState& s = state();
     while (!s.lru.empty()) Evict(std::prev(s.lru.end()));
-    for (auto& [key, font] : s.open) TTF_CloseFont(font);
+    for (auto& [key, font] : s.open) Ttf().TTF_CloseFont(font);
     s.open.clear();
 }
 
@@ -99,7 +137,16 @@ TTF_Font* Open(bool bold, int pixelSize, int outline) {
     const auto key = std::make_tuple(bold, pixelSize, outline);
     if (const auto it = s.open.find(key); it != s.open.end()) return it->second;
     if (s.ttfFailed) return nullptr;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    if (!s.ttf) {
+        try {
+            s.ttf = std::make_unique<TextLibrary>();
+        } catch (const SharedLibraryError& e) {
+            s.ttfFailed = true;
+            WarnOnce(std::string("the text library did not start (") + e.what() + ")");
+            return nullptr;
+        }
+    }
+    if (!s.ttf->TTF_WasInit() && s.ttf->TTF_Init() != 0) {
         s.ttfFailed = true;
         WarnOnce(std::string("the text library did not start (") + TTF_GetError() + ")");
         return nullptr;
@@ -109,13 +156,13 @@ TTF_Font* Open(bool bold, int pixelSize, int outline) {
         WarnOnce(std::string("no font found for \"") + Font::kFamily + "\" through fontconfig");
         return nullptr;
     }
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
+    TTF_Font* font = Ttf().TTF_OpenFont(file.c_str(), pixelSize);
     if (!font) {
         WarnOnce("cannot open the font \"" + file + "\" (" + TTF_GetError() + ")");
         return nullptr;
     }
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    if (outline > 0) TTF_SetFontOutline(font, outline);
+    Ttf().TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (outline > 0) Ttf().TTF_SetFontOutline(font, outline);
     s.open.emplace(key, font);
     return font;
 }
@@ -138,7 +185,7 @@ std::string KeyOf(const std::string& text, const TextStyle& st) {
 
 int LineWidth(TTF_Font* font, const std::string& line) {
     int w = 0, h = 0;
-    if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
+    if (line.empty() || Ttf().TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
@@ -182,10 +229,10 @@ SDL_Color ToSdl(Color c) {
 void DrawLine(SDL_Surface* page, TTF_Font* inner, TTF_Font* outline, const std::string& line, int x, int y,
               const TextStyle& st) {
     const SDL_Color fill = st.outlinePixels > 0 ? ToSdl(st.color) : SDL_Color{255, 255, 255, 255};
-    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(inner, line.c_str(), fill);
+    SDL_Surface* glyphs = Ttf().TTF_RenderUTF8_Blended(inner, line.c_str(), fill);
     if (!glyphs) return;
     if (outline) {
-        if (SDL_Surface* rim = TTF_RenderUTF8_Blended(outline, line.c_str(), ToSdl(st.outlineColor))) {
+        if (SDL_Surface* rim = Ttf().TTF_RenderUTF8_Blended(outline, line.c_str(), ToSdl(st.outlineColor))) {
             SDL_SetSurfaceBlendMode(rim, SDL_BLENDMODE_NONE);
             SDL_Rect at{x, y, rim->w, rim->h};
             SDL_BlitSurface(rim, nullptr, page, &at);
@@ -212,7 +259,7 @@ SDL_Surface* RenderPage(const std::string& text, const TextStyle& st) {
     const std::vector<std::string> lines = SplitLines(inner, text, st.wrapWidth);
     int widest = 0;
     for (const auto& l : lines) widest = std::max(widest, LineWidth(inner, l));
-    const int skip = TTF_FontLineSkip(inner);
+    const int skip = Ttf().TTF_FontLineSkip(inner);
     const int w = std::min(kMaxSurfaceSide, widest + 2 * rim);
     const int h = std::min(kMaxSurfaceSide, skip * static_cast<int>(lines.size()) + 2 * rim);
     if (w <= 0 || h <= 0) return nullptr;
@@ -263,24 +310,31 @@ TextTexture& TextTexture::operator=(TextTexture&& o) noexcept {
 }
 
 std::string Font::Find(const std::string& family, bool bold) {
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    static std::unique_ptr<FontConfigLibrary> fc;
+    try {
+        if (!fc) fc = std::make_unique<FontConfigLibrary>();
+    } catch (const SharedLibraryError& e) {
+        WarnOnce(std::string("the font finder did not start (") + e.what() + ")");
+        return {};
+    }
+    FcConfig* config = fc->FcInitLoadConfigAndFonts();
     if (!config) return {};
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPattern* pattern = fc->FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
     std::string file;
     if (pattern) {
-        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        fc->FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        fc->FcConfigSubstitute(config, pattern, FcMatchPattern);
+        fc->FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+        if (FcPattern* match = fc->FcFontMatch(config, pattern, &result)) {
             FcChar8* path = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+            if (fc->FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
                 file = reinterpret_cast<const char*>(path);
-            FcPatternDestroy(match);
+            fc->FcPatternDestroy(match);
         }
-        FcPatternDestroy(pattern);
+        fc->FcPatternDestroy(pattern);
     }
-    FcConfigDestroy(config);
+    fc->FcConfigDestroy(config);
     return file;
 }
 
@@ -338,7 +392,7 @@ long long Font::renderedCount() {
 
 void Font::Shutdown() {
     CloseAll();
-    if (TTF_WasInit()) TTF_Quit();
+    if (state().ttf && Ttf().TTF_WasInit()) Ttf().TTF_Quit();
 }
 
 }  // namespace platform

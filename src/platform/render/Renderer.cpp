@@ -1,7 +1,6 @@
 #include "platform/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Drawable.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/SpriteCache.h"
 
 namespace platform {
@@ -133,7 +133,7 @@ bool Renderer::Screenshot(World& world, const std::string& pngPath, int width, i
         sprites.Release(software);
     }
     SDL_DestroyRenderer(software);
-    if (IMG_SavePNG(surface, pngPath.c_str()) != 0) ok = fail("saving failed");
+    if (!WritePng(surface, pngPath)) ok = fail("saving failed");
     SDL_FreeSurface(surface);
     return ok;
 }

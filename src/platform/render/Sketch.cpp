@@ -1,12 +1,13 @@
 #include "platform/render/Sketch.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/render/PngFile.h"
 
 namespace platform {
 
@@ -98,7 +99,7 @@ void Sketch::Text(Vector2 at, const std::string& text, int pixelSize, Color colo
 
 bool Sketch::SavePng(const std::string& path) const {
     SDL_RenderFlush(renderer_);
-    if (IMG_SavePNG(surface_, path.c_str()) == 0) return true;
+    if (WritePng(surface_, path)) return true;
     std::fprintf(stderr, "mumbo: cannot write the picture %s: %s\n", path.c_str(), SDL_GetError());
     return false;
 }
