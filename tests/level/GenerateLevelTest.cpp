@@ -342,6 +342,14 @@ class RealShaft {
     level::GenerateLevel* generator = nullptr;
 };
 
+/// The bonuses the ball can meet: the objects tagged "Bonus".
+std::vector<const SceneObject*> Bonuses(const World& world) {
+    std::vector<const SceneObject*> found;
+    for (const SceneObject* o : world.AllObjectsInHierarchyOrder())
+        if (o->CompareTag("Bonus")) found.push_back(o);
+    return found;
+}
+
 struct Mode {
     progress::GameMode gameType;
     std::vector<int> playCounts;
@@ -388,6 +396,16 @@ TEST(GeneratedShaft, IsPlayableForEverySeedPlayCountAndMode) {
                         << heights[i - 1] << " and " << heights[i];
                 EXPECT_FALSE(heights.empty()) << "a shaft with something in it";
                 EXPECT_LT(bottom, top);
+
+                // One bonus a chunk, on the ball's fall line, never where launchers may not be.
+                const auto bonuses = Bonuses(s.world);
+                EXPECT_EQ(bonuses.size(), GenerateLevelProbe::Chunks(*s.generator).size());
+                for (const SceneObject* b : bonuses) {
+                    const Vector3 at = b->transform.position();
+                    EXPECT_NEAR(at.x, s.generator->GetStartPos().x, 0.5f);
+                    EXPECT_GE(at.y, -4.38f);
+                    EXPECT_LE(at.y, top - 4);
+                }
             }
         }
     }
@@ -402,6 +420,14 @@ TEST(HandMadeLevels, StandWithinTheHeightTheCurveGivesAndFireIntoTheShaft) {
         const float top = s.generator->GetStartPos().y - 10;
         const auto launchers = s.world.FindObjectsOfType<level::SpawnWallBalls>();
         EXPECT_GE(launchers.size(), 3u);
+        const auto bonuses = Bonuses(s.world);
+        EXPECT_EQ(bonuses.empty(), pc < 2) << "bonuses from the third level on";
+        for (const SceneObject* b : bonuses) {
+            const Vector3 at = b->transform.position();
+            EXPECT_NEAR(at.x, s.generator->GetStartPos().x, 0.5f) << "on the ball's fall line";
+            EXPECT_GT(at.y, -4.38f);
+            EXPECT_LE(at.y, top - 4);
+        }
         for (const level::SpawnWallBalls* l : launchers) {
             const Vector3 at = l->transform().position();
             EXPECT_GT(at.y, -4.38f) << "above the finish";
