@@ -48,15 +48,6 @@ class LuckyBoard : public ::testing::Test {
         coin.tag = "Bonus";
         s.ball->OnTriggerEnter2D(coin);
     }
-    std::pair<int, int> Saved() const {
-        const auto bytes = Files::ReadAll(progress::GameManager::SavePath());
-        return *progress::GameManager::FromBytes(bytes.bytes);
-    }
-    int PlayingEffects() const {
-        int n = 0;
-        for (const ParticleSystem* e : s.boardEffects) n += e->isEmitting();
-        return n;
-    }
 
     RunStage s;
 };
@@ -121,9 +112,9 @@ TEST_F(LuckyBoard, EveryPayingPanelPaysItsFlatAmountWithItsEffectSoundAndText) {
         s.board->StopBingo();
         cash += c.amount;
         EXPECT_EQ(record().Cash, cash);
-        EXPECT_EQ(Saved(), std::pair(cash, 4)) << "saved at once";
+        EXPECT_EQ(s.Saved(), std::pair(cash, 4)) << "saved at once";
         EXPECT_TRUE(s.boardEffects[static_cast<size_t>(c.effect)]->isEmitting());
-        EXPECT_EQ(PlayingEffects(), 1) << "every other effect stopped";
+        EXPECT_EQ(RunStage::Emitting(s.boardEffects), 1) << "every other effect stopped";
         EXPECT_EQ(s.OneShotsOf(c.sound), sounds + 1);
         EXPECT_EQ(s.feedback->text, c.text);
         EXPECT_EQ(s.feedbackAnimator->CurrentState(), "Show");
@@ -145,7 +136,7 @@ TEST_F(LuckyBoard, BankruptTakesAQuarterRoundingTheLossDown) {
         EXPECT_EQ(record().Cash, c.left);
         EXPECT_EQ(s.feedback->text, "Bankrupt");
         EXPECT_TRUE(s.boardEffects[2]->isEmitting()) << "no effect is touched";
-        EXPECT_EQ(Saved().first, 100);
+        EXPECT_EQ(s.Saved().first, 100);
     }
     EXPECT_EQ(s.OneShotsOf("bankrupt"), 3);
 }

@@ -43,16 +43,6 @@ class Wheel : public ::testing::Test {
         ASSERT_TRUE(s.needle->Check);
         ASSERT_FALSE(s.needle->Stopped);
     }
-    /// The save file's best and multiplier.
-    std::pair<int, int> Saved() const {
-        const auto bytes = Files::ReadAll(progress::GameManager::SavePath());
-        return *progress::GameManager::FromBytes(bytes.bytes);
-    }
-    int PlayingEffects() const {
-        int n = 0;
-        for (const ParticleSystem* e : s.effects) n += e->isEmitting();
-        return n;
-    }
 
     RunStage s;
 };
@@ -210,9 +200,9 @@ TEST_F(Wheel, TheJackpotPaysFiveHundredTimesTheMultiplierSavedWithItsEffectAndSo
     AtRest();
     s.needle->OnTriggerEnter2D(Segment("Jackpot"));
     EXPECT_EQ(record().Cash, 2000);
-    EXPECT_EQ(Saved(), std::pair(2000, 4)) << "saved at once, with the new best";
+    EXPECT_EQ(s.Saved(), std::pair(2000, 4)) << "saved at once, with the new best";
     EXPECT_TRUE(s.effects[9]->isEmitting());
-    EXPECT_EQ(PlayingEffects(), 1) << "every other effect stopped";
+    EXPECT_EQ(RunStage::Emitting(s.effects), 1) << "every other effect stopped";
     EXPECT_EQ(s.effects[0]->particleCount(), 0) << "and cleared";
     EXPECT_EQ(s.OneShotsOf("jackpot"), 1);
     EXPECT_EQ(s.OneShotsOf("reward"), 0);
@@ -244,10 +234,10 @@ TEST_F(Wheel, EachPrizeOperationPaysItsFactorTimesTheMultiplierWithItsOwnEffect)
         cash += 3 * c.factor;
         EXPECT_EQ(record().Cash, cash);
         EXPECT_TRUE(s.effects[static_cast<size_t>(c.effect)]->isEmitting());
-        EXPECT_EQ(PlayingEffects(), 1);
+        EXPECT_EQ(RunStage::Emitting(s.effects), 1);
         EXPECT_EQ(s.OneShotsOf("reward"), sounds + 1);
     }
-    EXPECT_EQ(Saved(), std::pair(cash, 3));
+    EXPECT_EQ(s.Saved(), std::pair(cash, 3));
 }
 
 TEST_F(Wheel, BankruptHalvesTheCashRoundingTheLossDown) {
@@ -264,7 +254,7 @@ TEST_F(Wheel, BankruptHalvesTheCashRoundingTheLossDown) {
         EXPECT_TRUE(s.effects[3]->isEmitting()) << "no effect is touched";
     }
     EXPECT_EQ(s.OneShotsOf("bankrupt"), 3);
-    EXPECT_EQ(Saved().first, 100);
+    EXPECT_EQ(s.Saved().first, 100);
 }
 
 TEST_F(Wheel, ZeroPaysNothingWritesNothingAndStillUsesUpTheSpin) {

@@ -24,6 +24,7 @@
 #include "platform/data/FieldIO.h"
 #include "platform/data/Template.h"
 #include "platform/persist/DataFolder.h"
+#include "platform/persist/Files.h"
 #include "platform/persist/PreferenceStore.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -161,6 +162,17 @@ class RunStage {
         return n;
     }
     bool Plays(const AudioSource& s) const { return s.isPlaying(); }
+    /// The save file's best and multiplier.
+    std::pair<int, int> Saved() const {
+        const auto bytes = Files::ReadAll(progress::GameManager::SavePath());
+        return *progress::GameManager::FromBytes(bytes.bytes);
+    }
+    /// How many of these effects are emitting.
+    static int Emitting(const std::vector<ParticleSystem*>& effects) {
+        int n = 0;
+        for (const ParticleSystem* e : effects) n += e->isEmitting();
+        return n;
+    }
     float Hammer() const { return progress::GameManager::Instance->SizeOfHammer; }
     nlohmann::json BallFields() const { return FieldsOf(*ball); }
     bool SceneReloaded() { return world.scenes().active.index == 2; }
