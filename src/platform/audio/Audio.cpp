@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <span>
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/SceneObject.h"
@@ -55,6 +57,7 @@ struct MixerLibrary {
     MUMBO_LIBRARY_FUNCTION(Mix_Playing);
     MUMBO_LIBRARY_FUNCTION(Mix_Volume);
     MUMBO_LIBRARY_FUNCTION(Mix_HaltChannel);
+    MUMBO_LIBRARY_FUNCTION(Mix_RegisterEffect);
 };
 
 MixerLibrary& Mixer() {
@@ -78,6 +81,7 @@ class MixerOutput final : public AudioOutput {
         for (auto& [pcm, chunk] : chunks_)
             if (chunk.chunk) Mixer().Mix_FreeChunk(chunk.chunk);
         chunks_.clear();
+        if (carrier_) Mixer().Mix_FreeChunk(carrier_);
         Mixer().Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         gDeviceInUse = false;
@@ -87,13 +91,15 @@ class MixerOutput final : public AudioOutput {
     int Sounding() const override { return Mixer().Mix_Playing(-1); }
 
     void Start(const AudioVoice& voice) override {
-        Mix_Chunk* chunk = ChunkFor(voice.clip);
+        const bool streamed = voice.clip.streamed();
+        Mix_Chunk* chunk = streamed ? Carrier() : ChunkFor(voice.clip);
         if (!chunk) return;
         // Out of channels: the voice is kept but not heard, like a real mixer dropping the quietest.
-        const int channel = Mixer().Mix_PlayChannel(-1, chunk, voice.loop ? -1 : 0);
+        const int channel = Mixer().Mix_PlayChannel(-1, chunk, voice.loop || streamed ? -1 : 0);
         if (channel < 0 || channel >= static_cast<int>(channelVoice_.size())) return;
         channelVoice_[static_cast<size_t>(channel)] = voice.id;
         Mixer().Mix_Volume(channel, Level(voice.gain));
+        if (streamed) Stream(channel, voice.clip);
     }
     void SetGain(const AudioVoice& voice) override {
         if (const int channel = ChannelOf(voice.id); channel >= 0)
@@ -106,8 +112,10 @@ class MixerOutput final : public AudioOutput {
         channelVoice_[static_cast<size_t>(channel)] = 0;
     }
     void Release(const AudioVoice& voice) override {
-        if (const int channel = ChannelOf(voice.id); channel >= 0)
-            channelVoice_[static_cast<size_t>(channel)] = 0;
+        const int channel = ChannelOf(voice.id);
+        if (channel < 0) return;
+        if (voice.clip.streamed()) Mixer().Mix_HaltChannel(channel);  // its carrier would play on for ever
+        channelVoice_[static_cast<size_t>(channel)] = 0;
     }
 
   private:
@@ -162,8 +170,57 @@ class MixerOutput final : public AudioOutput {
         out.chunk = Mixer().Mix_QuickLoad_RAW(out.bytes.data(), static_cast<Uint32>(out.bytes.size()));
     }
 
+    // A streamed clip plays on its channel as silence that the channel's effect overwrites with the
+    // stream, block by block, so the channel's volume and halting work as for any chunk. Until the clip's
+    // level is known (the worker finds it) the channel stays silent, counting the frames, and then joins
+    // the stream where the voice is by then.
+    struct Streaming {
+        AudioClip clip;
+        size_t played = 0;  // frames
+        std::unique_ptr<SoundStream> stream;
+        std::vector<int16_t> mono;
+    };
+
+    static void FillFromStream(int, void* buffer, int bytes, void* data) {
+        auto& s = *static_cast<Streaming*>(data);
+        auto* out = static_cast<int16_t*>(buffer);
+        const size_t frames = static_cast<size_t>(bytes) / (sizeof(int16_t) * kDeviceChannels);
+        if (!s.stream && (s.stream = s.clip.StreamIfReady())) s.stream->Seek(s.played);
+        s.played += frames;
+        if (!s.stream) {
+            std::memset(buffer, 0, static_cast<size_t>(bytes));
+        } else if (s.stream->channels() == kDeviceChannels) {
+            s.stream->Read(std::span(out, frames * kDeviceChannels));
+        } else {
+            s.mono.resize(frames);
+            s.stream->Read(s.mono);
+            for (size_t i = 0; i < frames; ++i) out[2 * i] = out[2 * i + 1] = s.mono[i];
+        }
+    }
+    static void StreamDone(int, void* data) { delete static_cast<Streaming*>(data); }
+
+    void Stream(int channel, const AudioClip& clip) {
+        clip.PrepareAhead();
+        auto* streaming = new Streaming{clip, 0, nullptr, {}};
+        if (!Mixer().Mix_RegisterEffect(channel, FillFromStream, StreamDone, streaming)) {
+            delete streaming;
+            Mixer().Mix_HaltChannel(channel);
+        }
+    }
+
+    Mix_Chunk* Carrier() {
+        if (!carrier_) {
+            carrierBytes_.assign(SoundStream::kBlockFrames * kDeviceChannels * sizeof(int16_t), 0);
+            carrier_ =
+                Mixer().Mix_QuickLoad_RAW(carrierBytes_.data(), static_cast<Uint32>(carrierBytes_.size()));
+        }
+        return carrier_;
+    }
+
     std::map<const Pcm*, Chunk> chunks_;
     std::vector<long long> channelVoice_;  // voice id a channel plays, 0 for none
+    std::vector<Uint8> carrierBytes_;
+    Mix_Chunk* carrier_ = nullptr;
 };
 
 std::string OpenDevice() {

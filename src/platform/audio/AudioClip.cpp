@@ -18,20 +18,37 @@ struct AudioClip::Data {
     std::string name;
     SoundRecipe recipe;
     double seconds = 0;  // exactly what the samples will measure
+    bool streamed = false;
 
     const Pcm& Samples() const {
-        std::call_once(once_, [this] {
+        std::call_once(samplesOnce_, [this] {
             pcm_ = Synthesize(recipe, AudioClip::kSampleRate);
             rendered_ = true;
         });
         return pcm_;
     }
+    double Level() const {
+        std::call_once(levelOnce_, [this] {
+            level_ = SoundStream::Level(recipe, AudioClip::kSampleRate);
+            levelKnown_ = true;
+        });
+        return level_;
+    }
+    /// What playing needs made ahead: the samples, or for a streamed clip only its level.
+    void Prepare() const {
+        if (streamed)
+            Level();
+        else
+            Samples();
+    }
+    bool Prepared() const { return streamed ? levelKnown_.load() : rendered_.load(); }
     bool Rendered() const { return rendered_; }
 
   private:
-    mutable std::once_flag once_;
+    mutable std::once_flag samplesOnce_, levelOnce_;
     mutable Pcm pcm_;
-    mutable std::atomic<bool> rendered_ = false;
+    mutable double level_ = 0;
+    mutable std::atomic<bool> rendered_ = false, levelKnown_ = false;
 };
 
 namespace {
@@ -91,7 +108,7 @@ class AheadRenderer {
                 queue_.pop_front();
             }
             try {
-                clip->Samples();
+                clip->Prepare();
             } catch (const std::exception&) {
                 // Left unmade: whoever plays it makes it again and hears of the trouble there.
             }
@@ -118,6 +135,7 @@ ClipData Make(const std::string& name, SoundRecipe recipe) {
     data->name = name;
     const auto frames = std::llround(recipe.length * AudioClip::kSampleRate);
     data->seconds = static_cast<double>(frames) / AudioClip::kSampleRate;
+    data->streamed = data->seconds > AudioClip::kStreamedSeconds;
     data->recipe = std::move(recipe);
     return data;
 }
@@ -144,7 +162,7 @@ AudioClip AudioClip::Load(const std::string& name) {
 
 void AudioClip::Warm(const std::string& name) {
     const AudioClip clip = Load(name);
-    if (Ahead().on && !clip.rendered()) Ahead().Queue(clip.data_);
+    if (Ahead().on && !clip.data_->Prepared()) Ahead().Queue(clip.data_);
 }
 
 void AudioClip::RenderAhead(bool on) {
@@ -153,7 +171,7 @@ void AudioClip::RenderAhead(bool on) {
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     for (const auto& [name, slot] : cache.slots)
-        if (slot->data && !slot->data->Rendered()) Ahead().Queue(slot->data);
+        if (slot->data && !slot->data->Prepared()) Ahead().Queue(slot->data);
 }
 
 AudioClip AudioClip::FromRecipe(const std::string& name, const nlohmann::json& recipe) {
@@ -184,6 +202,24 @@ double AudioClip::length() const {
 const Pcm& AudioClip::pcm() const {
     static const Pcm none;
     return data_ ? data_->Samples() : none;
+}
+
+bool AudioClip::streamed() const {
+    return data_ && data_->streamed;
+}
+
+void AudioClip::PrepareAhead() const {
+    if (data_ && !data_->Prepared()) Ahead().Queue(data_);
+}
+
+std::unique_ptr<SoundStream> AudioClip::StreamIfReady() const {
+    if (!data_ || !data_->streamed || !data_->Prepared()) return nullptr;
+    return std::make_unique<SoundStream>(data_->recipe, kSampleRate, data_->Level());
+}
+
+std::unique_ptr<SoundStream> AudioClip::Stream() const {
+    if (!data_) return nullptr;
+    return std::make_unique<SoundStream>(data_->recipe, kSampleRate, data_->Level());
 }
 
 bool AudioClip::rendered() const {

@@ -3,7 +3,9 @@
 // ship with the game; each clip is read from assets/sounds/NAME.json the first time it is asked for and
 // shared by every handle after that. Reading is cheap and tells the clip's length; the samples are made
 // only when something wants to hear them (the device, a tool, a test), once per clip, or ahead of time on
-// a worker thread once a device is open. Headless, without a device, no clip is ever synthesised.
+// a worker thread once a device is open. Headless, without a device, no clip is ever synthesised. Long
+// clips (the music) are never held whole on the device: they are streamed, mixed a block at a time as they
+// play; ahead of time only their level is found.
 #include <memory>
 #include <string>
 
@@ -18,6 +20,8 @@ class AudioClip {
   public:
     /// Clips are rendered at the rate the device is opened with, so they play without resampling.
     static constexpr int kSampleRate = 44100;
+    /// Clips longer than this are streamed to the device instead of being held whole.
+    static constexpr double kStreamedSeconds = 5;
 
     /// No clip: plays nothing.
     AudioClip() = default;
@@ -48,6 +52,16 @@ class AudioClip {
     const Pcm& pcm() const;
     /// Whether the samples have been made yet.
     bool rendered() const;
+
+    /// Whether the device streams this clip (it is longer than kStreamedSeconds).
+    bool streamed() const;
+    /// Has what playing needs (the samples, or a streamed clip's level) made on the worker thread.
+    void PrepareAhead() const;
+    /// A stream of the clip from its start once its level is known (else nullptr, and nothing waits); nullptr
+    /// for a clip that is not streamed. Safe on the device's thread.
+    std::unique_ptr<SoundStream> StreamIfReady() const;
+    /// A stream of any clip from its start, finding its level first if need be. For tools and tests.
+    std::unique_ptr<SoundStream> Stream() const;
 
     /// The same clip: both handles share one synthesised sound (or both are no clip).
     bool operator==(const AudioClip& other) const { return data_ == other.data_; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <span>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -85,116 +87,239 @@ double RandomSigned(uint32_t& state) {
     return NextRandom(state) / 2147483647.5 - 1;
 }
 
-// Adds one note of the voice, at base frequency `hz` (0 for unpitched noise), into `out`.
-void RenderNote(const SoundVoice& v, double hz, uint32_t seed, int sampleRate, std::vector<double>& out) {
-    const size_t n = out.size();
-    const double ratio = v.sweepTo && !v.frequencies.empty() ? *v.sweepTo / v.frequencies.front() : 1;
-    const double nyquistSafe = 0.45 * sampleRate;
-    uint32_t rng = seed * 2654435761u + 0x9E3779B9u;
-    if (rng == 0) rng = 1;
-    double phase = 0, held = RandomSigned(rng);
-    for (size_t i = 0; i < n; ++i) {
-        double t = static_cast<double>(i) / sampleRate;
-        double u = static_cast<double>(i) / static_cast<double>(n);
-        double sweep = v.curve == SweepCurve::Exponential ? std::pow(ratio, u) : 1 + (ratio - 1) * u;
-        double f = hz * sweep;
-        if (v.vibrato.rate > 0)
-            f *= std::pow(2.0, v.vibrato.depth / 12 * std::sin(2 * kPi * v.vibrato.rate * t));
-        double dt = std::min(f, nyquistSafe) / sampleRate;
+// One note of a voice at base frequency `hz` (0 for unpitched noise), a sample a step.
+class Oscillator {
+  public:
+    Oscillator(const SoundVoice& v, double hz, uint32_t seed, int sampleRate, size_t count)
+        : v_(v), hz_(hz), sampleRate_(sampleRate), count_(static_cast<double>(count)) {
+        ratio_ = v.sweepTo && !v.frequencies.empty() ? *v.sweepTo / v.frequencies.front() : 1;
+        rng_ = seed * 2654435761u + 0x9E3779B9u;
+        if (rng_ == 0) rng_ = 1;
+        held_ = RandomSigned(rng_);
+    }
+
+    /// The sample at index `i`; called for 0, 1, 2, ... in turn.
+    double Next(size_t i) {
+        const double nyquistSafe = 0.45 * sampleRate_;
+        double t = static_cast<double>(i) / sampleRate_;
+        double u = static_cast<double>(i) / count_;
+        double sweep = 1;  // (1 to any power is exactly 1: most notes do not sweep, so skip the pow)
+        if (ratio_ != 1)
+            sweep = v_.curve == SweepCurve::Exponential ? std::pow(ratio_, u) : 1 + (ratio_ - 1) * u;
+        double f = hz_ * sweep;
+        if (v_.vibrato.rate > 0)
+            f *= std::pow(2.0, v_.vibrato.depth / 12 * std::sin(2 * kPi * v_.vibrato.rate * t));
+        double dt = std::min(f, nyquistSafe) / sampleRate_;
 
         double s = 0;
-        switch (v.wave) {
+        switch (v_.wave) {
             case Waveform::Sine:
-                s = std::sin(2 * kPi * phase);
+                s = std::sin(2 * kPi * phase_);
                 break;
             case Waveform::Triangle: {
-                double p = phase + 0.25;
+                double p = phase_ + 0.25;
                 s = 1 - 4 * std::abs(p - std::floor(p) - 0.5);
                 break;
             }
             case Waveform::Saw:
-                s = 2 * phase - 1 - PolyBlep(phase, dt);
+                s = 2 * phase_ - 1 - PolyBlep(phase_, dt);
                 break;
             case Waveform::Square: {
-                double p = phase + 1 - v.duty;
-                s = (phase < v.duty ? 1 : -1) + PolyBlep(phase, dt) - PolyBlep(p - std::floor(p), dt);
-                s -= 2 * v.duty - 1;  // a narrow pulse sits off centre; keep it on zero
+                double p = phase_ + 1 - v_.duty;
+                s = (phase_ < v_.duty ? 1 : -1) + PolyBlep(phase_, dt) - PolyBlep(p - std::floor(p), dt);
+                s -= 2 * v_.duty - 1;  // a narrow pulse sits off centre; keep it on zero
                 break;
             }
             case Waveform::Noise:
-                s = hz > 0 ? held : RandomSigned(rng);
+                s = hz_ > 0 ? held_ : RandomSigned(rng_);
                 break;
         }
-        out[i] += s;
-        phase += dt;
-        if (phase >= 1) {
-            phase -= std::floor(phase);
-            if (v.wave == Waveform::Noise) held = RandomSigned(rng);
+        phase_ += dt;
+        if (phase_ >= 1) {
+            phase_ -= std::floor(phase_);
+            if (v_.wave == Waveform::Noise) held_ = RandomSigned(rng_);
         }
+        return s;
+    }
+
+  private:
+    const SoundVoice& v_;
+    double hz_, ratio_ = 1;
+    int sampleRate_;
+    double count_;
+    uint32_t rng_ = 1;
+    double phase_ = 0, held_ = 0;
+};
+
+}  // namespace
+
+/// One voice sample by sample: its notes summed, filtered and shaped by the envelope, ready to be panned.
+/// Going back means starting again from the voice's first sample, so streams read voices forwards.
+class VoiceCursor {
+  public:
+    VoiceCursor(const SoundVoice& v, int sampleRate)
+        : v_(v), sampleRate_(sampleRate), count_(VoiceFrames(v, sampleRate)), env_(v) {
+        Restart();
+    }
+
+    /// The voice's sample at index `i`, which is at or after the last one asked for (else it starts over).
+    double At(size_t i) {
+        if (i < next_) Restart();
+        double s = 0;
+        while (next_ <= i) s = Next();
+        return s;
+    }
+
+  private:
+    void Restart() {
+        notes_.clear();
+        if (v_.frequencies.empty()) notes_.emplace_back(v_, 0, v_.seed, sampleRate_, count_);
+        for (size_t k = 0; k < v_.frequencies.size(); ++k)
+            notes_.emplace_back(v_, v_.frequencies[k], v_.seed + static_cast<uint32_t>(k), sampleRate_,
+                                count_);
+        lowpass_ = Biquad::Make(false, v_.lowpass, sampleRate_);
+        highpass_ = Biquad::Make(true, v_.highpass, sampleRate_);
+        next_ = 0;
+    }
+    double Next() {
+        const size_t i = next_++;
+        double note = 0;
+        for (Oscillator& o : notes_) note += o.Next(i);
+        if (v_.lowpass > 0) note = lowpass_.Step(note);
+        if (v_.highpass > 0) note = highpass_.Step(note);
+        double t = static_cast<double>(i) / sampleRate_;
+        double level = env_.At(t) * v_.volume;
+        if (v_.tremolo.rate > 0)
+            level *= 1 - v_.tremolo.depth * 0.5 * (1 - std::cos(2 * kPi * v_.tremolo.rate * t));
+        return note * level;
+    }
+
+    const SoundVoice& v_;
+    int sampleRate_;
+    size_t count_;
+    Envelope env_;
+    std::vector<Oscillator> notes_;
+    Biquad lowpass_, highpass_;
+    size_t next_ = 0;
+};
+
+namespace {
+
+void CheckRate(const SoundRecipe& recipe, int sampleRate) {
+    if (sampleRate < 8000 || sampleRate > 192000)
+        throw std::invalid_argument("sound \"" + recipe.name + "\": sample rate out of range");
+}
+
+size_t FramesOf(const SoundRecipe& recipe, int sampleRate) {
+    return static_cast<size_t>(std::llround(recipe.length * sampleRate));
+}
+
+double LevelFor(const SoundRecipe& recipe, float loudest) {
+    if (loudest <= 0) return 0;
+    return recipe.normalize || loudest > recipe.peak ? recipe.peak / loudest : 1.0;
+}
+
+void Quantise(std::span<const float> mix, double level, std::span<int16_t> out) {
+    for (size_t i = 0; i < mix.size(); ++i) {
+        double s = std::clamp(mix[i] * level, -1.0, 1.0);
+        out[i] = static_cast<int16_t>(std::lround(s * 32767));
     }
 }
 
 }  // namespace
 
-Pcm Synthesize(const SoundRecipe& recipe, int sampleRate) {
-    if (sampleRate < 8000 || sampleRate > 192000)
-        throw std::invalid_argument("sound \"" + recipe.name + "\": sample rate out of range");
-    const int channels = recipe.channels;
-    const size_t frames = static_cast<size_t>(std::llround(recipe.length * sampleRate));
-    std::vector<float> mix(frames * static_cast<size_t>(channels), 0.0f);
+size_t VoiceFrames(const SoundVoice& v, int sampleRate) {
+    return std::max<size_t>(1, static_cast<size_t>(std::llround(v.duration * sampleRate)));
+}
 
-    std::vector<double> note;
-    for (const SoundVoice& v : recipe.voices) {
-        const size_t first = static_cast<size_t>(std::llround(v.start * sampleRate));
-        const size_t count = std::max<size_t>(1, static_cast<size_t>(std::llround(v.duration * sampleRate)));
-        if (frames == 0 || (!recipe.loop && first >= frames)) continue;
+SoundStream::SoundStream(const SoundRecipe& recipe, int sampleRate, double level)
+    : recipe_(recipe), sampleRate_(sampleRate), frames_(FramesOf(recipe, sampleRate)), level_(level) {
+    CheckRate(recipe, sampleRate);
+    laps_.resize(recipe_.voices.size());
+}
 
-        note.assign(count, 0.0);
-        if (v.frequencies.empty()) RenderNote(v, 0, v.seed, sampleRate, note);
-        for (size_t k = 0; k < v.frequencies.size(); ++k)
-            RenderNote(v, v.frequencies[k], v.seed + static_cast<uint32_t>(k), sampleRate, note);
+SoundStream::~SoundStream() = default;
 
-        if (v.lowpass > 0) {
-            Biquad lp = Biquad::Make(false, v.lowpass, sampleRate);
-            for (double& s : note) s = lp.Step(s);
+void SoundStream::Seek(size_t frame) {
+    position_ = frames_ > 0 ? frame % frames_ : 0;
+    if (!recipe_.loop && frame >= frames_) position_ = frames_;
+}
+
+void SoundStream::Read(std::span<int16_t> out) {
+    const size_t channels = static_cast<size_t>(recipe_.channels);
+    size_t done = 0;
+    while (done < out.size()) {
+        if (position_ >= frames_ && recipe_.loop && frames_ > 0) position_ = 0;
+        const size_t left = (out.size() - done) / channels;
+        const size_t n = std::min({left, frames_ - std::min(position_, frames_), kBlockFrames});
+        if (n == 0) {  // past the end of a sound that does not loop: silence
+            std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), int16_t{0});
+            return;
         }
-        if (v.highpass > 0) {
-            Biquad hp = Biquad::Make(true, v.highpass, sampleRate);
-            for (double& s : note) s = hp.Step(s);
-        }
+        mix_.assign(n * channels, 0.0f);
+        MixInto(position_, mix_);
+        Quantise(mix_, level_, out.subspan(done, n * channels));
+        position_ += n;
+        done += n * channels;
+    }
+}
 
+void SoundStream::MixInto(size_t from, std::span<float> mix) {
+    const size_t channels = static_cast<size_t>(recipe_.channels);
+    const size_t n = mix.size() / channels;
+    for (size_t k = 0; k < recipe_.voices.size(); ++k) {
+        const SoundVoice& v = recipe_.voices[k];
+        const size_t first = static_cast<size_t>(std::llround(v.start * sampleRate_));
+        const size_t count = VoiceFrames(v, sampleRate_);
+        if (frames_ == 0 || (!recipe_.loop && first >= frames_)) continue;
         // Equal-power pan keeps a voice as loud in the middle as at either side.
-        double angle = (v.pan + 1) * kPi / 4;
-        double gains[2] = {channels == 2 ? std::cos(angle) : 1.0, std::sin(angle)};
-        Envelope env(v);
-        for (size_t i = 0; i < count; ++i) {
-            size_t frame = first + i;
-            if (frame >= frames) {
-                if (!recipe.loop) break;
-                frame %= frames;
+        const double angle = (v.pan + 1) * kPi / 4;
+        const double gains[2] = {channels == 2 ? std::cos(angle) : 1.0, std::sin(angle)};
+        // A looping sound wraps what sounds past its end onto its start: lap m of the voice lands on the
+        // frames m * length later. Each lap keeps its own cursor, so every lap is read forwards.
+        const size_t laps = recipe_.loop ? (first + count + frames_ - 1) / frames_ : 1;
+        for (size_t m = 0; m < laps; ++m) {
+            const size_t lapStart = m * frames_ + from;
+            const size_t lo = std::max(first, lapStart), hi = std::min(first + count, lapStart + n);
+            if (lo >= hi) continue;
+            if (laps_[k].size() <= m) laps_[k].resize(m + 1);
+            auto& cursor = laps_[k][m];
+            if (!cursor) cursor = std::make_unique<VoiceCursor>(v, sampleRate_);
+            for (size_t u = lo; u < hi; ++u) {
+                const double s = cursor->At(u - first);
+                const size_t frame = u - lapStart;
+                for (size_t c = 0; c < channels; ++c)
+                    mix[frame * channels + c] += static_cast<float>(s * gains[c]);
             }
-            double t = static_cast<double>(i) / sampleRate;
-            double level = env.At(t) * v.volume;
-            if (v.tremolo.rate > 0)
-                level *= 1 - v.tremolo.depth * 0.5 * (1 - std::cos(2 * kPi * v.tremolo.rate * t));
-            double s = note[i] * level;
-            for (int c = 0; c < channels; ++c) mix[frame * channels + c] += static_cast<float>(s * gains[c]);
         }
     }
+}
 
+double SoundStream::Level(const SoundRecipe& recipe, int sampleRate) {
+    SoundStream pass(recipe, sampleRate, 1);
+    float loudest = 0;
+    const size_t channels = static_cast<size_t>(recipe.channels);
+    for (size_t at = 0; at < pass.frames_; at += kBlockFrames) {
+        pass.mix_.assign(std::min(kBlockFrames, pass.frames_ - at) * channels, 0.0f);
+        pass.MixInto(at, pass.mix_);
+        for (float s : pass.mix_) loudest = std::max(loudest, std::abs(s));
+    }
+    return LevelFor(recipe, loudest);
+}
+
+Pcm Synthesize(const SoundRecipe& recipe, int sampleRate) {
+    CheckRate(recipe, sampleRate);
+    SoundStream whole(recipe, sampleRate, 1);
+    std::vector<float> mix(whole.frames_ * static_cast<size_t>(recipe.channels), 0.0f);
+    whole.MixInto(0, mix);
     float loudest = 0;
     for (float s : mix) loudest = std::max(loudest, std::abs(s));
-    double gain = 0;
-    if (loudest > 0) gain = recipe.normalize || loudest > recipe.peak ? recipe.peak / loudest : 1.0;
 
     Pcm pcm;
     pcm.sampleRate = sampleRate;
-    pcm.channels = channels;
+    pcm.channels = recipe.channels;
     pcm.samples.resize(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i) {
-        double s = std::clamp(mix[i] * gain, -1.0, 1.0);
-        pcm.samples[i] = static_cast<int16_t>(std::lround(s * 32767));
-    }
+    Quantise(mix, LevelFor(recipe, loudest), pcm.samples);
     return pcm;
 }
 

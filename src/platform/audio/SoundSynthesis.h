@@ -3,6 +3,8 @@
 // SoundRecipe.h's part; this one only turns voices into samples.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,53 @@ struct Pcm {
     size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
     double Seconds() const { return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0; }
 };
+
+class VoiceCursor;
+
+/// A recipe's samples in order, a block at a time, for sounds too long to hold whole (the music): the same
+/// samples as Synthesize, looping without a seam, in memory the size of a block and the voices' state.
+class SoundStream {
+  public:
+    /// Frames mixed at a time.
+    static constexpr size_t kBlockFrames = 1024;
+
+    /// `level` is the factor that brings the mix to the recipe's peak, as Level() finds it. Throws
+    /// std::invalid_argument like Synthesize for a sample rate out of range.
+    SoundStream(const SoundRecipe& recipe, int sampleRate, double level);
+    ~SoundStream();
+    SoundStream(const SoundStream&) = delete;
+    SoundStream& operator=(const SoundStream&) = delete;
+
+    /// The factor for the recipe's peak. It depends on the loudest moment, so this mixes the whole sound
+    /// once, a block at a time, keeping nothing.
+    static double Level(const SoundRecipe& recipe, int sampleRate);
+
+    /// Fills `out` (interleaved channels, a whole number of frames) with the next samples. A looping sound
+    /// starts over at its end; after the end of any other comes silence.
+    void Read(std::span<int16_t> out);
+    /// Moves to a frame: modulo the length for a loop, else at most the end.
+    void Seek(size_t frame);
+    size_t position() const { return position_; }
+    size_t frames() const { return frames_; }
+    int channels() const { return recipe_.channels; }
+    double level() const { return level_; }
+
+  private:
+    friend Pcm Synthesize(const SoundRecipe& recipe, int sampleRate);
+    // Adds frames from..from+n of the mix (n = mix.size() / channels, within the length) into `mix`.
+    void MixInto(size_t from, std::span<float> mix);
+
+    SoundRecipe recipe_;
+    int sampleRate_;
+    size_t frames_;
+    double level_;
+    size_t position_ = 0;
+    std::vector<float> mix_;
+    std::vector<std::vector<std::unique_ptr<VoiceCursor>>> laps_;  // a voice's cursor for each lap
+};
+
+/// Samples a voice lasts at the rate (at least one).
+size_t VoiceFrames(const SoundVoice& v, int sampleRate);
 
 /// Renders the recipe. `sampleRate` must be 8000..192000, else std::invalid_argument.
 Pcm Synthesize(const SoundRecipe& recipe, int sampleRate = 44100);

@@ -504,5 +504,27 @@ TEST(AudioDeviceTest, RealPlaybackStartsOnTheDummyDevice) {
     EXPECT_EQ(rig.audio->channelsSounding(), 0);
 }
 
+TEST(AudioDeviceTest, LongMusicIsStreamedNeverMadeWhole) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioWorld rig(/*headless=*/false);
+    if (!rig.audio->hasDevice()) GTEST_SKIP() << "no dummy audio driver in this SDL";
+
+    const AudioClip music = Tone("audio-test-long", AudioClip::kStreamedSeconds + 1, 2);
+    ASSERT_TRUE(music.streamed());
+    AudioSource& s = rig.Source("Music", music, "Music");
+    s.loop = true;
+    s.Play();
+    EXPECT_EQ(rig.audio->channelsSounding(), 1);
+    // A generous bound on the worker finding the level and the device pulling blocks, not a speed goal.
+    for (int i = 0; i < 100; ++i) {
+        rig.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_FALSE(music.rendered()) << "the device must stream the music, not hold it whole";
+    s.Stop();
+    EXPECT_EQ(rig.audio->channelsSounding(), 0);
+}
+
 }  // namespace
 }  // namespace platform
