@@ -121,8 +121,9 @@ long long Game::Run(Frontend& frontend, std::optional<long long> frames,
         });
         platform::Prefs::WriteBehind();
         if (frontend.suspendRequested) {
-            platform::Prefs::Flush();
+            platform::Prefs::StartFlush();  // committed behind while the recording is written
             SaveRecording();
+            platform::Prefs::Flush();
             frontend.suspendRequested = false;
         }
     }

@@ -15,6 +15,7 @@
 #include "platform/data/AssetError.h"
 #include "platform/data/StateDump.h"
 #include "platform/persist/Files.h"
+#include "platform/persist/PreferenceStore.h"
 #include "platform/render/Renderer.h"
 #include "playtest/LevelPreview.h"
 
@@ -71,6 +72,9 @@ class Screenshot {
 
 // What happens after the last frame: the recording, the dump, the screenshot, the flush.
 int Finish(app::Game& game, const app::Options& o, Screenshot& shot) {
+    // The store's last commit goes on behind while the recording is written: two waits for the disk at
+    // once, not one after the other. `Shutdown` waits for it.
+    platform::Prefs::StartFlush();
     const bool recorded = game.SaveRecording();
     if (o.dumpState) platform::WriteStateDump(game.world(), *o.dumpState);
     if (!shot.Finish(game.world())) return app::kExitFailed;
