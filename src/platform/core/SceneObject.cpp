@@ -16,7 +16,9 @@ Vector3 Rotate(float degrees, Vector3 v) {
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
+// A scale of one divides nothing: the common case, and exact either way.
 float SafeDivide(float a, float b) {
+    if (b == 1) return a;
     return b == 0 ? 0 : a / b;
 }
 

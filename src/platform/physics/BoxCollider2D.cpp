@@ -13,7 +13,7 @@ ColliderShape BoxCollider2D::ShapeIn(const Transform& body) const {
     const Vector3 s = transform().lossyScale();
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Box;
-    shape.center = CenterIn(body);
+    shape.center = CenterIn(body, s);
     shape.halfSize = {std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f};
     shape.angle = AngleIn(body);
     return shape;

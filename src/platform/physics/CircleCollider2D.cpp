@@ -14,7 +14,7 @@ ColliderShape CircleCollider2D::ShapeIn(const Transform& body) const {
     const Vector3 s = transform().lossyScale();
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Circle;
-    shape.center = CenterIn(body);
+    shape.center = CenterIn(body, s);
     shape.radius = radius * std::max(std::fabs(s.x), std::fabs(s.y));
     return shape;
 }

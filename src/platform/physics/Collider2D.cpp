@@ -23,13 +23,10 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
     return nullptr;
 }
 
-Vector2 Collider2D::CenterIn(const Transform& body) const {
+Vector2 Collider2D::CenterIn(const Transform& body, Vector3 lossyScale) const {
     const Transform& t = transform();
-    if (&t == &body) {
-        // On its own body: exact, with no round trip through world space to jitter the shape.
-        const Vector3 s = t.lossyScale();
-        return {offset.x * s.x, offset.y * s.y};
-    }
+    // On its own body: exact, with no round trip through world space to jitter the shape.
+    if (&t == &body) return {offset.x * lossyScale.x, offset.y * lossyScale.y};
     const Vector3 world = t.TransformPoint(Vector3(offset));
     const Vector3 origin = body.position();
     const float a = -body.rotation() * math::kDeg2Rad;

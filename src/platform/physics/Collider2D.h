@@ -55,8 +55,8 @@ class Collider2D : public Component {
     void OnDisable() override;
 
   protected:
-    /// Where `offset` lands in the body's frame.
-    Vector2 CenterIn(const Transform& body) const;
+    /// Where `offset` lands in the body's frame; `lossyScale` is this object's, as the shape has it.
+    Vector2 CenterIn(const Transform& body, Vector3 lossyScale) const;
     /// This object's turn relative to the body, in radians.
     float AngleIn(const Transform& body) const;
 

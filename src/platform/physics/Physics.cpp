@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "platform/data/AssetError.h"
@@ -80,6 +81,50 @@ void Reshape(b2Shape& shape, const ColliderShape& s) {
         WriteCircle(s, static_cast<b2CircleShape&>(shape));
     else
         WriteBox(s, static_cast<b2PolygonShape&>(shape));
+}
+
+bool Same(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool Same(b2Vec2 a, b2Vec2 b) {
+    return Same(a.x, b.x) && Same(a.y, b.y);
+}
+
+// Whether b2Body::SetTransform would leave a fixture's broad-phase proxies where they are: each tree box
+// still holds the shape and is not far too loose for it (the very test Box2D makes, with no move).
+bool ProxiesHold(const b2BroadPhase& broadPhase, const b2Fixture& fixture, const b2Transform& xf) {
+    const b2Shape& shape = *fixture.GetShape();
+    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+    for (int32 child = 0; child < shape.GetChildCount(); ++child) {
+        // The proxy's own box is the first member of Box2D's record of it, which also holds its id.
+        const auto& proxy = reinterpret_cast<const b2FixtureProxy&>(fixture.GetAABB(child));
+        b2AABB aabb;
+        shape.ComputeAABB(&aabb, xf, child);
+        const b2AABB& tree = broadPhase.GetFatAABB(proxy.proxyId);
+        b2AABB loosest;
+        loosest.lowerBound = aabb.lowerBound - r - 4.0f * r;
+        loosest.upperBound = aabb.upperBound + r + 4.0f * r;
+        if (!tree.Contains(aabb) || !loosest.Contains(tree)) return false;
+    }
+    return true;
+}
+
+// Whether b2Body::SetTransform to `at`, unturned, would change nothing but the start of the body's sweep
+// (which Box2D sets again before a step reads it, for every body that is not static): it stands there
+// bit for bit and its proxies hold. Turned bodies always move: their sine and cosine are Box2D's to make.
+bool StandsAt(const b2BroadPhase& broadPhase, const b2Body& body, b2Vec2 at, float angle) {
+    if (!Same(angle, 0.0f) || body.GetType() == b2_staticBody || !body.IsEnabled()) return false;
+    b2Transform xf;
+    xf.p = at;
+    xf.q.SetIdentity();
+    const b2Transform& now = body.GetTransform();
+    if (!Same(now.p, at) || !Same(now.q.s, xf.q.s) || !Same(now.q.c, xf.q.c) || !Same(body.GetAngle(), angle))
+        return false;
+    if (!Same(body.GetWorldCenter(), b2Mul(xf, body.GetLocalCenter()))) return false;
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
+        if (!ProxiesHold(broadPhase, *f, xf)) return false;
+    return true;
 }
 
 }  // namespace
@@ -243,10 +288,15 @@ void PhysicsSystem::Prepare() {
     for (auto& n : nodes_)
         if (n->rigidbody) SyncBody(*n);
     for (size_t i = 0; i < colliders_.size(); ++i) SyncFixture(*colliders_[i]);
+    placedThisStep_ = false;
+    standing_ = nullptr;
     for (auto& n : nodes_) {
         ApplyMass(*n);
         PushPose(*n);
     }
+    // Every SetTransform tells the world to look for new contacts as the step starts; one is enough.
+    if (standing_ && !placedThisStep_)
+        standing_->SetTransform(standing_->GetPosition(), standing_->GetAngle());
 }
 
 void PhysicsSystem::ReattachAll() {
@@ -393,7 +443,7 @@ void PhysicsSystem::PushPose(Node& node) {
         const b2Vec2 at(p.x, p.y);
         for (b2Body* b : {node.main, node.sensor}) {
             if (!b) continue;
-            b->SetTransform(at, r * math::kDeg2Rad);
+            Place(*b, at, r * math::kDeg2Rad);
             b->SetAwake(true);
         }
     }
@@ -404,6 +454,17 @@ void PhysicsSystem::PushPose(Node& node) {
     }
 }
 
+// A pulsing hazard is placed where it stands on most steps, its grown shape still inside its broad-phase
+// box: then SetTransform would only spend the time.
+void PhysicsSystem::Place(b2Body& body, b2Vec2 at, float angle) {
+    if (StandsAt(world_->GetContactManager().m_broadPhase, body, at, angle)) {
+        standing_ = &body;
+        return;
+    }
+    body.SetTransform(at, angle);
+    placedThisStep_ = true;
+}
+
 // ---- After a step -------------------------------------------------------------------------------
 
 void PhysicsSystem::Pull(Node& node) {
@@ -412,10 +473,13 @@ void PhysicsSystem::Pull(Node& node) {
     Transform& t = node.owner->transform;
     const b2Vec2 p = node.main->GetPosition();
     t.SetPosition({p.x, p.y, node.lastPosition.z});
-    if (!node.rigidbody->fixedRotation) t.SetRotation(node.main->GetAngle() / math::kDeg2Rad);
-    // Read back what the hierarchy made of it, so the next push sees no move.
+    // Read back what the hierarchy made of it, so the next push sees no move. A body that does not turn
+    // leaves the rotation as the push found it.
     node.lastPosition = t.position();
-    node.lastRotation = t.rotation();
+    if (!node.rigidbody->fixedRotation) {
+        t.SetRotation(node.main->GetAngle() / math::kDeg2Rad);
+        node.lastRotation = t.rotation();
+    }
 }
 
 void PhysicsSystem::Deliver() {

@@ -20,6 +20,7 @@
 
 class b2Body;
 class b2World;
+struct b2Vec2;
 
 namespace platform {
 
@@ -84,6 +85,7 @@ class PhysicsSystem : public WorldSystem {
     void Refilter();
     void ApplyMass(Node& node);
     void PushPose(Node& node);
+    void Place(b2Body& body, b2Vec2 at, float angle);
     // After a step.
     void Pull(Node& node);
     void Deliver();
@@ -115,6 +117,8 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Entry> pending_;          // filled by Box2D during a step, delivered after it
     double accumulator_ = 0;
     bool attachDirty_ = false;  // a body came or went: every collider checks where it rides
+    bool placedThisStep_ = false;
+    b2Body* standing_ = nullptr;  // a body this step's push found where it stands, left unplaced
 };
 
 }  // namespace platform
