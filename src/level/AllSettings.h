@@ -3,6 +3,7 @@
 // launcher rows in level mode.
 #include "platform/core/Component.h"
 #include "platform/data/Curve.h"
+#include "platform/data/FieldCodec.h"
 
 namespace level {
 
@@ -11,11 +12,17 @@ class AllSettings : public platform::Component {
     platform::Curve StartPosition;
     platform::Curve AmountOfRingsOnSide;
 
+    /// Five times the rows of an endless stretch: beyond it a shaft takes longer to build than to play,
+    /// and a curve that runs away (1e30) is refused at load instead of placing launchers until memory
+    /// runs out.
+    static constexpr int kMostRows = 1000;
+
     template <class V>
     void Fields(V& v) {
         v("StartPosition", StartPosition);
         v("AmountOfRingsOnSide", AmountOfRingsOnSide);
     }
+    void CheckFields(platform::JsonFieldReader& r) const;
 };
 
 }  // namespace level

@@ -3,6 +3,7 @@
 // chunk replaces once placed.
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/FieldCodec.h"
 
 namespace level {
 
@@ -16,6 +17,8 @@ class Chunck : public platform::Component {
         v("High", High);
         v("Low", Low);
     }
+    /// Both markers are set, and `High` lies above `Low`: the band between them is what the chunk clears.
+    void CheckFields(platform::JsonFieldReader& r) const;
 };
 
 }  // namespace level

@@ -32,7 +32,7 @@ void GenerateLevel::Generate() {
 
 void GenerateLevel::GenerateRandom() {
     const auto t = static_cast<float>(PlayCount());
-    int rows = static_cast<int>(AllSettings->AmountOfRingsOnSide.Evaluate(t));
+    int rows = platform::math::TruncateToInt(AllSettings->AmountOfRingsOnSide.Evaluate(t));
     float h = AllSettings->StartPosition.Evaluate(t);
     float sizeOfBall = kLevelSizeOfBall;
     if (IsEndless()) {

@@ -3,6 +3,8 @@
 // one serving every larger count. A data asset (assets/data/NAME.json).
 #include <vector>
 
+#include "platform/data/FieldCodec.h"
+
 namespace level {
 
 struct Level {
@@ -11,6 +13,10 @@ struct Level {
     bool AmountChunk3 = false;
     int PowerUpAmount = 0;
 
+    /// More power-ups than any shaft has launchers to stand beside: a slip of the designer's keyboard,
+    /// refused at load rather than placed one by one until memory runs out.
+    static constexpr int kMostPowerUps = 100;
+
     template <class V>
     void Fields(V& v) {
         v("AmountChunk1", AmountChunk1);
@@ -18,6 +24,7 @@ struct Level {
         v("AmountChunk3", AmountChunk3);
         v("PowerUpAmount", PowerUpAmount);
     }
+    void CheckFields(platform::JsonFieldReader& r) const;
 };
 
 struct LevelSettings {
@@ -35,6 +42,8 @@ struct LevelSettings {
     void Fields(V& v) {
         v("Levels", Levels);
     }
+    /// Every play count needs a record, so the list cannot be empty.
+    void CheckFields(platform::JsonFieldReader& r) const;
 };
 
 }  // namespace level

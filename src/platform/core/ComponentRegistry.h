@@ -34,6 +34,8 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> make;
     std::function<void(Component&, JsonFieldReader&)> load;
     std::function<void(Component&, JsonFieldWriter&)> dump;
+    /// The type's CheckFields, run once a checked file's references are filled; empty when it has none.
+    std::function<void(const Component&, JsonFieldReader&)> check;
     std::map<std::string, BoundMethod> methods;
     /// A bound method by name, or nullptr.
     const BoundMethod* FindMethod(const std::string& method) const {
@@ -55,6 +57,8 @@ class ComponentRegistry {
         t.make = [] { return std::make_unique<T>(); };
         t.load = [](Component& c, JsonFieldReader& r) { VisitFields(static_cast<T&>(c), r); };
         t.dump = [](Component& c, JsonFieldWriter& w) { VisitFields(static_cast<T&>(c), w); };
+        if constexpr (requires(const T& c, JsonFieldReader& r) { c.CheckFields(r); })
+            t.check = [](const Component& c, JsonFieldReader& r) { static_cast<const T&>(c).CheckFields(r); };
         MethodTable table;
         if constexpr (requires { T::Methods(table); }) T::Methods(table);
         t.methods = std::move(table.methods);

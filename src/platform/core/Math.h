@@ -80,6 +80,13 @@ constexpr int SaturateToInt(std::int64_t v) {
     return static_cast<int>(
         std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
+/// Truncated toward zero and held within the int range, NaN as 0: a float from designer data becomes a
+/// count without the undefined conversion of a value beyond 32 bits.
+inline int TruncateToInt(float v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(static_cast<double>(v), double{std::numeric_limits<int>::min()},
+                                       double{std::numeric_limits<int>::max()}));
+}
 constexpr int SaturatingAdd(int a, int b) {
     return SaturateToInt(std::int64_t{a} + b);
 }

@@ -1,6 +1,7 @@
 #include "platform/data/Curve.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/data/FieldIO.h"
 
@@ -29,6 +30,44 @@ float Curve::Evaluate(float t) const {
     return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
 }
 
+namespace {
+
+/// The largest value of the Hermite piece from `a` to `b`: at its ends, or where its slope is zero.
+double HighestBetween(const CurveKey& a, const CurveKey& b) {
+    const double span = static_cast<double>(b.time) - a.time;
+    const double v0 = a.value, v1 = b.value, m0 = span * a.outTangent, m1 = span * b.inTangent;
+    // The piece as A s^3 + B s^2 + C s + v0 over s in 0..1.
+    const double A = 2 * v0 + m0 - 2 * v1 + m1, B = -3 * v0 - 2 * m0 + 3 * v1 - m1, C = m0;
+    auto at = [&](double s) { return ((A * s + B) * s + C) * s + v0; };
+    double highest = std::max(v0, v1);
+    auto consider = [&](double s) {
+        if (s > 0 && s < 1) highest = std::max(highest, at(s));
+    };
+    // Zeros of the slope 3A s^2 + 2B s + C.
+    if (A == 0) {
+        if (B != 0) consider(-C / (2 * B));
+        return highest;
+    }
+    const double d = B * B - 3 * A * C;
+    if (d < 0) return highest;
+    consider((-B + std::sqrt(d)) / (3 * A));
+    consider((-B - std::sqrt(d)) / (3 * A));
+    return highest;
+}
+
+}  // namespace
+
+double Curve::Highest() const {
+    if (keys_.empty()) return 0;
+    double highest = keys_.front().value;
+    for (size_t i = 1; i < keys_.size(); ++i) {
+        highest = std::max(highest, static_cast<double>(keys_[i].value));
+        if (keys_[i].time > keys_[i - 1].time)
+            highest = std::max(highest, HighestBetween(keys_[i - 1], keys_[i]));
+    }
+    return highest;
+}
+
 void FieldCodec<Curve>::Read(const nlohmann::json& j, Curve& v, JsonFieldReader& r) {
     if (!j.is_object() || !j.contains("keys") || !j["keys"].is_array() || j["keys"].empty())
         r.Fail("expected {\"keys\": [[time, value, inTangent?, outTangent?], ...]} with at least one key");
@@ -37,10 +76,14 @@ void FieldCodec<Curve>::Read(const nlohmann::json& j, Curve& v, JsonFieldReader&
     for (const auto& k : j["keys"]) {
         if (!k.is_array() || (k.size() != 2 && k.size() != 4))
             r.Fail("a key is [time, value] or [time, value, in, out]");
-        for (const auto& n : k)
-            if (!n.is_number()) r.Fail("curve keys hold numbers");
-        CurveKey key{k[0].get<float>(), k[1].get<float>()};
-        if (k.size() == 4) key.inTangent = k[2].get<float>(), key.outTangent = k[3].get<float>();
+        float n[4] = {};
+        for (size_t i = 0; i < k.size(); ++i) {
+            const std::optional<float> f = FiniteFloat(k[i]);
+            if (!f) r.Fail("curve keys hold finite numbers within ±3.4e38");
+            n[i] = *f;
+        }
+        CurveKey key{n[0], n[1]};
+        if (k.size() == 4) key.inTangent = n[2], key.outTangent = n[3];
         keys.push_back(key);
         tangentsGiven.push_back(k.size() == 4);
     }

@@ -22,6 +22,9 @@ class Curve {
     Curve();
     explicit Curve(std::vector<CurveKey> keys);
     float Evaluate(float t) const;
+    /// The largest value the curve takes anywhere: between keys it can rise above them. Worked out in
+    /// double, so a curve whose values overflow a float still reports how large they are.
+    double Highest() const;
     const std::vector<CurveKey>& keys() const { return keys_; }
 
   private:

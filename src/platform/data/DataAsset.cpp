@@ -10,7 +10,8 @@ nlohmann::json detail::ReadAssetJson(const std::string& relativePath) {
     return ReadJsonFile(AssetFolder::File(relativePath));
 }
 
-void detail::ReadDataAsset(const std::string& name, const std::function<void(JsonFieldReader&)>& fill) {
+void detail::ReadDataAsset(const std::string& name, const std::function<void(JsonFieldReader&)>& fill,
+                           const std::function<void(JsonFieldReader&)>& check) {
     std::string file = "data/";  // built by appending: GCC 12 warns falsely on "literal" + string here
     file += name;
     file += ".json";
@@ -19,6 +20,7 @@ void detail::ReadDataAsset(const std::string& name, const std::function<void(Jso
     JsonFieldReader reader(j, ctx);
     fill(reader);
     reader.RejectUnknownKeys();
+    check(reader);
 }
 
 }  // namespace platform

@@ -12,8 +12,10 @@ namespace platform {
 
 namespace detail {
 nlohmann::json ReadAssetJson(const std::string& relativePath);
-/// Reads assets/data/NAME.json through `fill`, which visits the record's Fields; unknown keys fail.
-void ReadDataAsset(const std::string& name, const std::function<void(JsonFieldReader&)>& fill);
+/// Reads assets/data/NAME.json through `fill`, which visits the record's Fields; unknown keys fail; then
+/// `check` looks at the whole record.
+void ReadDataAsset(const std::string& name, const std::function<void(JsonFieldReader&)>& fill,
+                   const std::function<void(JsonFieldReader&)>& check);
 }  // namespace detail
 
 template <class T>
@@ -26,7 +28,9 @@ class Asset {
         auto& slot = cache[name];
         if (!slot) {
             auto value = std::make_shared<T>();
-            detail::ReadDataAsset(name, [&value](auto& reader) { value->Fields(reader); });
+            detail::ReadDataAsset(
+                name, [&value](auto& reader) { value->Fields(reader); },
+                [&value](JsonFieldReader& reader) { CheckFieldsOf(*value, reader); });
             slot = value;
         }
         Asset a;

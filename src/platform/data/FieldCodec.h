@@ -37,6 +37,14 @@ struct EnumNames;
 template <class T>
 struct NamedAsset;
 
+/// Runs `value.CheckFields(reader)` once a type's fields are read, where it has one: limits beyond what
+/// the field's type allows, and checks that need several fields (or, on a component, its references).
+/// It fails through `reader.FailAt(field, message)`.
+template <class T>
+void CheckFieldsOf(const T& value, JsonFieldReader& reader) {
+    if constexpr (requires { value.CheckFields(reader); }) value.CheckFields(reader);
+}
+
 /// A JSON value held by a type whose header sees only the forward declarations (a button binding's
 /// argument, an animation step's value). Copies share the value; an empty one reads as null.
 class JsonValue {

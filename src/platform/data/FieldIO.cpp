@@ -6,10 +6,25 @@
 
 namespace platform {
 
+std::string JsonFieldReader::FieldPath() const {
+    std::string path;
+    for (const auto& f : fieldPath_) {
+        if (!path.empty() && f.front() != '[') path += ".";
+        path += f;
+    }
+    return path;
+}
+
+void JsonFieldReader::EnterElement(size_t i) {
+    std::string index = "[";  // appended: GCC 12 warns falsely on a chain of temporaries
+    index += std::to_string(i);
+    index += "]";
+    fieldPath_.push_back(std::move(index));
+}
+
 void JsonFieldReader::Fail(const std::string& message) const {
-    std::string field;
-    for (const auto& f : fieldPath_) field += (field.empty() ? "" : ".") + f;
-    throw AssetError(context_.file + ": " + context_.objectPath + ": field \"" + field + "\": " + message);
+    throw AssetError(context_.file + ": " + context_.objectPath + ": field \"" + FieldPath() +
+                     "\": " + message);
 }
 
 void JsonFieldReader::RejectUnknownKeys(const std::vector<std::string>& alsoAllowed) const {
@@ -18,18 +33,29 @@ void JsonFieldReader::RejectUnknownKeys(const std::vector<std::string>& alsoAllo
         const bool known = std::find(seen_.begin(), seen_.end(), key) != seen_.end() ||
                            std::find(alsoAllowed.begin(), alsoAllowed.end(), key) != alsoAllowed.end();
         if (known) continue;
-        std::string where;
-        for (const auto& f : fieldPath_) where += (where.empty() ? "" : ".") + f;
+        const std::string where = FieldPath();
         throw AssetError(context_.file + ": " + context_.objectPath + ": field \"" +
                          (where.empty() ? key : where + "." + key) + "\": no such field");
     }
 }
 
-namespace {
-float Number(const nlohmann::json& j, JsonFieldReader& r) {
-    if (!j.is_number()) r.Fail("expected a number");
-    return j.get<float>();
+void detail::FailBeyond(JsonFieldReader& r, long long lowest, unsigned long long highest) {
+    std::string message = "expected a whole number from ";  // appended: GCC 12 warns falsely on a chain
+    message += std::to_string(lowest);
+    message += " to ";
+    message += std::to_string(highest);
+    r.Fail(message);
 }
+
+std::optional<float> FiniteFloat(const nlohmann::json& j) {
+    if (!j.is_number()) return std::nullopt;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(d);
+}
+
+namespace {
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -41,12 +67,12 @@ int HexDigit(char c) {
 
 void FieldCodec<Vector2>::Read(const nlohmann::json& j, Vector2& v, JsonFieldReader& r) {
     if (!j.is_array() || j.size() != 2) r.Fail("expected [x, y]");
-    v = {Number(j[0], r), Number(j[1], r)};
+    v = {NumberOf<float>(j[0], r), NumberOf<float>(j[1], r)};
 }
 
 void FieldCodec<Vector3>::Read(const nlohmann::json& j, Vector3& v, JsonFieldReader& r) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) r.Fail("expected [x, y] or [x, y, z]");
-    v = {Number(j[0], r), Number(j[1], r), j.size() == 3 ? Number(j[2], r) : 0.0f};
+    v = {NumberOf<float>(j[0], r), NumberOf<float>(j[1], r), j.size() == 3 ? NumberOf<float>(j[2], r) : 0.0f};
 }
 
 std::optional<Color> ParseColor(const nlohmann::json& v) {

@@ -4,11 +4,15 @@
 // and that list loads scene and template files and writes the state dump.
 // A new field type joins by specialising FieldCodec<T> with Read and Write (see FieldCodec.h). This
 // header brings the whole JSON library: source files include it, headers include FieldCodec.h.
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -69,9 +73,20 @@ class JsonFieldReader {
         nested.fieldPath_ = fieldPath_;
         value.Fields(nested);
         nested.RejectUnknownKeys();
+        CheckFieldsOf(value, nested);
+    }
+    /// Reads entry `i` of the list being read, named "Field[i]" in messages.
+    template <class T>
+    void ReadElement(size_t i, const nlohmann::json& j, T& value) {
+        EnterElement(i);
+        FieldCodec<T>::Read(j, value, *this);
+        fieldPath_.pop_back();
     }
 
   private:
+    std::string FieldPath() const;
+    void EnterElement(size_t i);
+
     const nlohmann::json& object_;
     FieldContext& context_;
     std::vector<std::string> seen_;
@@ -89,15 +104,38 @@ class JsonFieldWriter {
 
 // ---- Codecs for the common types ----------------------------------------------------------------
 
+namespace detail {
+[[noreturn]] void FailBeyond(JsonFieldReader& r, long long lowest, unsigned long long highest);
+}
+
+/// A JSON number as a float, or nothing when it is no number or lies beyond the float range (an overflow
+/// to infinity would turn into NaN positions and sizes later).
+std::optional<float> FiniteFloat(const nlohmann::json& j);
+
+/// The number a field holds, refused when it does not fit its type: a whole number beyond 32 bits would
+/// otherwise wrap, and a float beyond its range would become infinity.
+template <class T>
+T NumberOf(const nlohmann::json& j, JsonFieldReader& r) {
+    if (!j.is_number()) r.Fail("expected a number");
+    if constexpr (std::is_integral_v<T>) {
+        using Limits = std::numeric_limits<T>;
+        if (!j.is_number_integer()) r.Fail("expected a whole number");
+        const bool fits = j.is_number_unsigned() ? std::in_range<T>(j.get<std::uint64_t>())
+                                                 : std::in_range<T>(j.get<std::int64_t>());
+        if (!fits) detail::FailBeyond(r, Limits::min(), Limits::max());
+    } else if constexpr (std::is_same_v<T, float>) {
+        const std::optional<float> f = FiniteFloat(j);
+        if (!f) r.Fail("expected a finite number within ±3.4e38");
+        return *f;
+    } else {
+        if (!std::isfinite(j.get<double>())) r.Fail("expected a finite number");
+    }
+    return j.get<T>();
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-    static void Read(const nlohmann::json& j, T& v, JsonFieldReader& r) {
-        if (!j.is_number()) r.Fail("expected a number");
-        if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer()) r.Fail("expected a whole number");
-        }
-        v = j.get<T>();
-    }
+    static void Read(const nlohmann::json& j, T& v, JsonFieldReader& r) { v = NumberOf<T>(j, r); }
     static nlohmann::json Write(const T& v, JsonFieldWriter&) { return v; }
 };
 
@@ -118,8 +156,7 @@ concept HasEnumNames = std::is_enum_v<E> && requires {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T> && !HasEnumNames<T>>> {
     static void Read(const nlohmann::json& j, T& v, JsonFieldReader& r) {
-        if (!j.is_number_integer()) r.Fail("expected a whole number");
-        v = static_cast<T>(j.get<int>());
+        v = static_cast<T>(NumberOf<std::underlying_type_t<T>>(j, r));
     }
     static nlohmann::json Write(const T& v, JsonFieldWriter&) { return static_cast<int>(v); }
 };
@@ -229,7 +266,7 @@ struct FieldCodec<std::vector<T>> {
         if (!j.is_array()) r.Fail("expected a list");
         v.clear();
         v.resize(j.size());  // sized once: reference fields are filled into these slots later
-        for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Read(j[i], v[i], r);
+        for (size_t i = 0; i < j.size(); ++i) r.ReadElement(i, j[i], v[i]);
     }
     static nlohmann::json Write(const std::vector<T>& v, JsonFieldWriter& w) {
         nlohmann::json a = nlohmann::json::array();

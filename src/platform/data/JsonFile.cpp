@@ -11,7 +11,7 @@ nlohmann::json ReadJsonFile(const std::string& path) {
     try {
         return nlohmann::json::parse(read.bytes.begin(), read.bytes.end(), nullptr, true,
                                      /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number beyond a double (1e400)
         throw AssetError(path + ": malformed JSON: " + e.what());
     }
 }

@@ -1,5 +1,6 @@
 // Building blueprints into a world, and checking them by building once in a scratch world.
 #include <deque>
+#include <unordered_map>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
@@ -40,10 +41,27 @@ class Builder {
         deferred_.clear();
     }
 
+    /// Runs the checks of every component that has them, now that its references are filled. A component
+    /// whose fields a placing file overrode is named where the override is written.
+    void CheckComponents() {
+        static const nlohmann::json kNoFields = nlohmann::json::object();
+        for (const Written& w : toCheck_) {
+            FieldContext ctx{w.file, w.objectPath, nullptr, nullptr};
+            JsonFieldReader reader(kNoFields, ctx);
+            w.type->check(*w.component, reader);
+        }
+    }
+
     /// Objects made at the top of the tree so far, for cleaning up after a failure.
     std::vector<SceneObject*> made;
 
   private:
+    struct Written {
+        const Component* component;
+        const ComponentType* type;
+        std::string file, objectPath;
+    };
+
     struct Frame {
         const Blueprint* bp = nullptr;
         std::vector<SceneObject*> objects;  // parallel to bp->objects
@@ -98,7 +116,14 @@ class Builder {
     void Load(FieldContext& ctx, Component& c, const ComponentType& type, const nlohmann::json& fields) {
         JsonFieldReader reader(fields, ctx);
         type.load(c, reader);
-        if (checking_) reader.RejectUnknownKeys();
+        if (!checking_) return;
+        reader.RejectUnknownKeys();
+        if (!type.check) return;
+        const Written w{&c, &type, ctx.file, ctx.objectPath};
+        if (const auto [at, added] = checkIndex_.try_emplace(&c, toCheck_.size()); added)
+            toCheck_.push_back(w);
+        else
+            toCheck_[at->second] = w;
     }
 
     World& world_;
@@ -106,6 +131,8 @@ class Builder {
     bool checking_;
     std::deque<Frame> frames_;  // stable addresses: deferred references hold their context
     std::vector<std::function<void()>> deferred_;
+    std::vector<Written> toCheck_;  // in the order first loaded
+    std::unordered_map<const Component*, size_t> checkIndex_;
 };
 
 }  // namespace
@@ -132,6 +159,7 @@ void CheckBlueprint(const Blueprint& blueprint) {
     Builder builder(scratch, nullptr, true);
     builder.Build(blueprint, nullptr, nullptr);
     builder.FillReferences();
+    builder.CheckComponents();
 }
 
 }  // namespace platform

@@ -124,14 +124,14 @@ class Parser {
         if (const auto p = j.find("position"); p != j.end()) spec.position = Vector(*p, where, "position", 0);
         if (const auto s = j.find("scale"); s != j.end()) {
             if (s->is_number()) {
-                spec.scale = Vector3::Uniform(s->get<float>());
+                spec.scale = Vector3::Uniform(Finite(*s, where, "scale"));
             } else {
                 spec.scale = Vector(*s, where, "scale", 1);
             }
         }
         if (const auto r = j.find("rotation"); r != j.end()) {
             if (!r->is_number()) Fail(where, "rotation", "expected degrees");
-            spec.rotation = r->get<float>();
+            spec.rotation = Finite(*r, where, "rotation");
         }
     }
 
@@ -139,7 +139,16 @@ class Parser {
         if (!v.is_array() || v.size() < 2 || v.size() > 3) Fail(where, field, "expected [x, y] or [x, y, z]");
         for (const json& e : v)
             if (!e.is_number()) Fail(where, field, "expected [x, y] or [x, y, z]");
-        return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : z};
+        return {Finite(v[0], where, field), Finite(v[1], where, field),
+                v.size() == 3 ? Finite(v[2], where, field) : z};
+    }
+
+    // A placement beyond the float range would put NaN into every position below it, and from there into
+    // what is drawn.
+    float Finite(const json& n, const std::string& where, const char* field) const {
+        const std::optional<float> f = FiniteFloat(n);
+        if (!f) Fail(where, field, "expected finite numbers within ±3.4e38");
+        return *f;
     }
 
     void Components(const json& list, ObjectSpec& spec, const std::string& where) const {

@@ -13,6 +13,7 @@ class BoxCollider2D : public Collider2D {
         Collider2D::Fields(v);
         v("size", size);
     }
+    void CheckFields(JsonFieldReader& r) const;
 
     ColliderShape ShapeIn(const Transform& body) const override;
 };

@@ -13,6 +13,7 @@ class CircleCollider2D : public Collider2D {
         Collider2D::Fields(v);
         v("radius", radius);
     }
+    void CheckFields(JsonFieldReader& r) const;
 
     ColliderShape ShapeIn(const Transform& body) const override;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/data/FieldCodec.h"
 
 class b2Fixture;
 

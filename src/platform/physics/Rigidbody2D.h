@@ -41,6 +41,7 @@ class Rigidbody2D : public Component {
         v("fixedRotation", fixedRotation);
         v("simulated", simulated);
     }
+    void CheckFields(JsonFieldReader& r) const;
 
     /// World units per second.
     Vector2 velocity() const;

@@ -60,7 +60,9 @@ std::string PrepareValue(AnimatorStep& s) {
         case Op::Move:
         case Op::Scale: {
             if (s.op == Op::Scale && to.is_number()) {
-                s.vector = Vector3::Uniform(to.get<float>());
+                const std::optional<float> scale = FiniteFloat(to);
+                if (!scale) return "\"to\" must be a finite number within ±3.4e38";
+                s.vector = Vector3::Uniform(*scale);
                 return "";
             }
             const auto v = TryRead<Vector3>(to);
@@ -75,7 +77,8 @@ std::string PrepareValue(AnimatorStep& s) {
         case Op::Alpha:
         case Op::Float:
             if (!to.is_number()) return "\"to\" must be a number";
-            s.number = to.get<float>();
+            if (!FiniteFloat(to)) return "\"to\" must be a finite number within ±3.4e38";
+            s.number = *FiniteFloat(to);
             return s.op == Op::Float && s.property.empty() ? "a float step needs a \"property\"" : "";
         case Op::Color: {
             const auto c = TryRead<Color>(to);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -167,9 +168,100 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ChildOverrideOfAComponentTheChildLacks",
                   R"({"objects": [{"template": "Launcher", "childFields": {"Muzzle": {"SfLauncher": {}}}}]})",
                   {"Launcher: ", "\"childFields.Muzzle.SfLauncher\"", "no such component"}},
+        ErrorCase{"WholeNumberBeyond32Bits",
+                  ONE_LAUNCHER(R"({"Direction": 5000000000})"),
+                  {"Root/Gun: ", "\"Direction\"", "from -2147483648 to 2147483647"}},
+        ErrorCase{"WholeNumberBelow32Bits",
+                  ONE_LAUNCHER(R"({"Direction": -2147483649})"),
+                  {"Root/Gun: ", "\"Direction\"", "from -2147483648 to 2147483647"}},
+        ErrorCase{"FloatBeyondItsRange",
+                  ONE_LAUNCHER(R"({"Speed": 1e39})"),
+                  {"Root/Gun: ", "\"Speed\"", "expected a finite number"}},
+        ErrorCase{"NumberBeyondADouble", ONE_LAUNCHER(R"({"Speed": -1e400})"), {"malformed JSON", "-1e400"}},
+        ErrorCase{"PositionBeyondTheFloatRange",
+                  R"({"objects": [{"name": "Main Camera", "position": [0, 1e39, -10]}]})",
+                  {"Main Camera: ", "\"position\"", "finite"}},
+        ErrorCase{"ScaleBeyondTheFloatRange",
+                  R"({"objects": [{"name": "Root", "scale": 1e39}]})",
+                  {"Root: ", "\"scale\"", "finite"}},
+        ErrorCase{"RotationBeyondTheFloatRange",
+                  R"({"objects": [{"name": "Root", "rotation": -1e39}]})",
+                  {"Root: ", "\"rotation\"", "finite"}},
+        ErrorCase{
+            "NegativeMass",
+            R"({"objects": [{"name": "Ball", "components": [{"type": "Rigidbody2D", "fields": {"mass": -1}}]}]})",
+            {"Ball: ", "field \"mass\": a mass cannot be negative"}},
+        ErrorCase{
+            "NegativeRadius",
+            R"({"objects": [{"name": "Ball", "components": [{"type": "CircleCollider2D", "fields": {"radius": -0.5}}]}]})",
+            {"Ball: ", "field \"radius\": a radius cannot be negative"}},
+        ErrorCase{
+            "NegativeBoxSize",
+            R"({"objects": [{"name": "Wall", "components": [{"type": "BoxCollider2D", "fields": {"size": [1, -2]}}]}]})",
+            {"Wall: ", "field \"size\": a size cannot be negative"}},
         ErrorCase{"MalformedJson", R"({"objects": [{"name": "Root",]})", {"malformed JSON"}},
         ErrorCase{"NotASceneAtAll", R"([1, 2, 3])", {"expected {\"objects\""}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A value the template allows but a placing file's override breaks is named where the override is written.
+TEST_F(SceneFiles, ACheckedFieldIsNamedInTheFileThatWroteIt) {
+    Write("templates/Coin.json",
+          R"({"name": "Coin", "components": [{"type": "CircleCollider2D", "fields": {"radius": 0.3}}]})");
+    EXPECT_THAT(LoadError(R"({"objects": [{"template": "Coin", "name": "Bonus",
+        "fields": {"CircleCollider2D": {"radius": -1}}}]})"),
+                HasSubstr("scenes/broken.json: Bonus: field \"radius\": a radius cannot be negative"));
+    EXPECT_EQ(LoadError(R"({"objects": [{"template": "Coin", "name": "Bonus"}]})"), "(no error)");
+}
+
+struct NumberProbe {
+    float Speed = 0;
+    int Direction = 0;
+    std::vector<int> Counts;
+    Vector2 Aim;
+    template <class V>
+    void Fields(V& v) {
+        v("Speed", Speed);
+        v("Direction", Direction);
+        v("Counts", Counts);
+        v("Aim", Aim);
+    }
+};
+
+// Numbers a field cannot hold, including those no JSON text can spell but a tool can hand over.
+TEST(FieldReader, RefusesANumberItsFieldCannotHold) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        nlohmann::json fields;
+        const char* says;  // "" when the value is taken
+    } cases[] = {
+        {{{"Speed", nan}}, R"(field "Speed": expected a finite number)"},
+        {{{"Speed", inf}}, R"(field "Speed": expected a finite number)"},
+        {{{"Speed", -1e39}}, R"(field "Speed": expected a finite number)"},
+        {{{"Speed", 3.4e38}}, ""},
+        {{{"Direction", 2147483647}}, ""},
+        {{{"Direction", 2147483648ll}}, R"(field "Direction": expected a whole number from)"},
+        {{{"Direction", 18446744073709551615ull}}, R"(field "Direction": expected a whole number from)"},
+        {{{"Counts", {1, 5000000000ll}}}, R"(field "Counts[1]": expected a whole number from)"},
+        {{{"Aim", {0, -inf}}}, R"(field "Aim": expected a finite number)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields.dump());
+        FieldContext context{"probe.json", "Probe", nullptr, nullptr};
+        JsonFieldReader reader(c.fields, context);
+        NumberProbe probe;
+        std::string said;
+        try {
+            probe.Fields(reader);
+        } catch (const AssetError& e) {
+            said = e.what();
+        }
+        if (*c.says == '\0') {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_THAT(said, HasSubstr(std::string("probe.json: Probe: ") + c.says));
+        }
+    }
+}
 
 TEST_F(SceneFiles, ATemplateThatPlacesItselfIsAnErrorNotAnEndlessTree) {
     Write("templates/Ping.json", R"({"name": "Ping", "children": [{"template": "Pong"}]})");

@@ -203,15 +203,15 @@ TEST_F(AnimatorTest, MalformedRecipesNameTheFileObjectAndField) {
         json fields;
         const char* says;
     } cases[] = {
-        {state(R"({"do": "jump"})"), R"(field "states": state "A", step 1: "do" is "jump")"},
+        {state(R"({"do": "jump"})"), R"(field "states[0]": state "A", step 1: "do" is "jump")"},
         {state(R"({"do": "move", "to": [0, 1], "ease": "OutQuadd"})"),
          R"(step 1: no ease called "OutQuadd")"},
         {state(R"({"do": "move", "to": [0, 1]}, {"do": "scale", "to": "big"})"),
          R"(step 2: "to" must be a number)"},
         {state(R"({"do": "move", "to": [0, 1], "durtion": 1})"),
-         R"(field "states.steps.durtion": no such field)"},
+         R"(field "states[0].steps[0].durtion": no such field)"},
         {state(R"({"do": "move", "to": [0, 1], "duration": "fast"})"),
-         R"(field "states.steps.duration": expected)"},
+         R"(field "states[0].steps[0].duration": expected)"},
         {state(R"({"do": "rotate", "to": 90, "duration": -1})"), "cannot be negative"},
         {state(R"({"do": "alpha", "to": 0, "component": "Ghost"})"), R"(no component type "Ghost")"},
         {state(R"({"do": "call", "component": "AnimatorProbe", "method": "Vanish"})"),
@@ -228,7 +228,7 @@ TEST_F(AnimatorTest, MalformedRecipesNameTheFileObjectAndField) {
          R"(field "transitions": transition 1 goes to "Highlite")"},
         {json::parse(
              R"({"states": [{"name": "Idle"}], "transitions": [{"to": "Idle", "when": {"Glow": 1}}]})"),
-         R"(field "transitions.when": flag "Glow" must be true or false)"},
+         R"(field "transitions[0].when": flag "Glow" must be true or false)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
