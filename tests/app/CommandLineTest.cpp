@@ -265,6 +265,53 @@ TEST_F(Executable, ATemplateLackingAComponentTheGameNeedsStopsWithANamedError) {
     }
 }
 
+// Designer data that would break the game later (an empty level list at play count 5, a chunk without
+// its marker, counts that run out of memory, a camera at infinity) stops it before it starts, named.
+TEST_F(Executable, DesignerDataOutOfRangeStopsTheGameBeforeItStarts) {
+    using Pointer = nlohmann::json::json_pointer;
+    struct Case {
+        const char* file;     // in the assets
+        const char* pointer;  // the value replaced ("" for the whole file)
+        const char* value;
+        const char* mentions;
+    };
+    for (const Case c : {
+             Case{"data/LevelSettings.json", "/Levels", "[]",
+                  "LevelSettings: field \"Levels\": expected at least one level record"},
+             Case{"data/LevelSettings.json", "", "{}",
+                  "LevelSettings: field \"Levels\": expected at least one level record"},
+             Case{"data/LevelSettings.json", "/Levels/3/PowerUpAmount", "5000000000",
+                  "field \"Levels[3].PowerUpAmount\": expected a whole number from"},
+             Case{"data/LevelSettings.json", "/Levels/20/PowerUpAmount", "1000000000",
+                  "field \"Levels[20].PowerUpAmount\": at most 100 power-ups"},
+             Case{"templates/Chunk1.json", "/components/0/fields/High", "null",
+                  "Chunk1.json: Chunk1: field \"High\": a chunk needs its High marker"},
+             Case{"templates/Chunk2.json", "/children/0/position", "[0, -8]",
+                  "Chunk2: field \"High\": the High marker (y -8) must lie above the Low marker (y -6.5)"},
+             Case{"templates/Shaft.json", "/components/0/fields/AmountOfRingsOnSide/keys/6", "[100, 1e30]",
+                  "Shaft: field \"AmountOfRingsOnSide\": at most 1000 rows, but the curve reaches 1e+30"},
+             Case{"templates/Hazard.json", "/components/2/fields/sortingOrder", "5000000000",
+                  "Hazard: field \"sortingOrder\": expected a whole number from"},
+             Case{"templates/Ball.json", "/components/0/fields/mass", "-1",
+                  "Ball: field \"mass\": a mass cannot be negative"},
+             Case{"templates/MainCamera.json", "/position", "[0, 1e39, -10]",
+                  "Main Camera: field \"position\": expected finite numbers"},
+         }) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.pointer + " = " + c.value);
+        const std::filesystem::path assets = folder / "assets";
+        std::filesystem::remove_all(assets);
+        std::filesystem::copy(MUMBO_ASSET_DIR, assets, std::filesystem::copy_options::recursive);
+        const std::string file = assets / c.file;
+        nlohmann::json j = nlohmann::json::parse(TempFolder::Read(file));
+        j[Pointer(c.pointer)] = nlohmann::json::parse(c.value);
+        TempFolder::Write(file, j.dump());
+        const Outcome o = Run({"--headless", "--scene", "2_Game", "--frames", "5", "--data-dir", Data()},
+                              "MUMBO_ASSET_DIR=" + Quote(assets));
+        EXPECT_EQ(o.code, 3) << o.err;
+        EXPECT_THAT(o.err, HasSubstr(c.mentions));
+    }
+}
+
 // ---- The data folder ----------------------------------------------------------------------------
 
 TEST_F(Executable, ADataFolderThatCannotBeUsedExitsWithTheIoCode) {

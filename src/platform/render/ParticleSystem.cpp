@@ -260,8 +260,8 @@ void ParticleSystem::Draw(RenderContext& context, const Camera& camera) {
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(context.renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
+    context.DrawGeometry(texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                         static_cast<int>(indices.size()));
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // the texture is shared with other drawers
 }
 

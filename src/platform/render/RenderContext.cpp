@@ -27,7 +27,7 @@ int PixelsFor(float length) {
 
 void RenderContext::DrawSprite(const Sprite& sprite, PixelRect dest, Color tint, float angle, bool flipX,
                                bool flipY) const {
-    if (!renderer || !sprites || dest.w <= 0 || dest.h <= 0) return;
+    if (!renderer || !sprites || !(dest.w > 0 && dest.h > 0) || !IsDrawable(dest)) return;
     SDL_Texture* texture = sprites->Texture(renderer, sprite, PixelsFor(dest.w), PixelsFor(dest.h));
     if (!texture) return;
     if (!flipX && !flipY && std::fmod(angle, 360.0f) == 0) return DrawTexture(texture, dest, tint);
@@ -35,7 +35,7 @@ void RenderContext::DrawSprite(const Sprite& sprite, PixelRect dest, Color tint,
 }
 
 void RenderContext::DrawTexture(SDL_Texture* texture, PixelRect dest, Color tint, float angle) const {
-    if (!renderer || !texture || dest.w <= 0 || dest.h <= 0) return;
+    if (!renderer || !texture || !(dest.w > 0 && dest.h > 0) || !IsDrawable(dest)) return;
     if (std::fmod(angle, 360.0f) == 0) {
         Tint(texture, tint);
         const SDL_FRect to{dest.x, dest.y, dest.w, dest.h};
@@ -65,12 +65,12 @@ void RenderContext::DrawTurned(SDL_Texture* texture, Vector2 pivot, PixelRect de
                                 {place(dest.x + dest.w, dest.y + dest.h), color, {u1, v1}},
                                 {place(dest.x, dest.y + dest.h), color, {u0, v1}}};
     static const int kTriangles[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer, texture, quad, 4, kTriangles, 6);
+    DrawGeometry(texture, quad, 4, kTriangles, 6);
 }
 
 void RenderContext::DrawSpriteSliced(const Sprite& sprite, PixelRect dest, Color tint) const {
     if (!sprite.valid() || !sprite.recipe().border) return DrawSprite(sprite, dest, tint);
-    if (!renderer || !sprites || dest.w <= 0 || dest.h <= 0) return;
+    if (!renderer || !sprites || !(dest.w > 0 && dest.h > 0) || !IsDrawable(dest)) return;
     const SpriteRecipe& recipe = sprite.recipe();
     const float naturalW = static_cast<float>(recipe.NaturalWidth()) * canvasScale;
     const float naturalH = static_cast<float>(recipe.NaturalHeight()) * canvasScale;
@@ -109,12 +109,20 @@ void RenderContext::DrawSpriteSliced(const Sprite& sprite, PixelRect dest, Color
 }
 
 void RenderContext::FillRect(PixelRect dest, Color color) const {
-    if (!renderer) return;
+    if (!renderer || !IsDrawable(dest)) return;
     // An opaque fill needs no blending, which the software renderer does pixel by pixel.
     SDL_SetRenderDrawBlendMode(renderer, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     const SDL_FRect r{dest.x, dest.y, dest.w, dest.h};
     SDL_RenderFillRectF(renderer, &r);
+}
+
+void RenderContext::DrawGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count,
+                                 const int* indices, int indexCount) const {
+    if (!renderer) return;
+    for (int i = 0; i < count; ++i)
+        if (!IsDrawable(vertices[i].position.x) || !IsDrawable(vertices[i].position.y)) return;
+    SDL_RenderGeometry(renderer, texture, vertices, count, indices, indexCount);
 }
 
 }  // namespace platform

@@ -3,11 +3,13 @@
 // it. The canvas is scaled to fit whole and centred; the long side of the target gets bars.
 // Everything that draws (world, interface, the video stand-in) maps reference pixels through this.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Math.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace platform {
 
@@ -18,6 +20,20 @@ class SpriteCache;
 struct PixelRect {
     float x = 0, y = 0, w = 0, h = 0;
 };
+
+/// How far from the target's corner a drawn point may lie, in pixels. The software renderer turns what it
+/// is given into whole pixels and walks memory by them: a NaN, an infinity or a value far beyond the
+/// target (a camera at y 1e30) would send it outside the picture's memory. Far past any target, but well
+/// inside the whole-number range.
+inline constexpr float kFarthestPixel = 1 << 24;
+
+/// False for NaN, infinity and anything beyond kFarthestPixel.
+inline bool IsDrawable(float pixel) {
+    return std::fabs(pixel) <= kFarthestPixel;
+}
+inline bool IsDrawable(const PixelRect& r) {
+    return IsDrawable(r.x) && IsDrawable(r.y) && IsDrawable(r.x + r.w) && IsDrawable(r.y + r.h);
+}
 
 /// The fit of the reference canvas into a target of any size.
 struct Letterbox {
@@ -83,6 +99,10 @@ struct RenderContext {
     void DrawTexture(SDL_Texture* texture, PixelRect dest, Color tint, float angle = 0) const;
     /// Fills a rectangle (target pixels) with a colour, blended by its alpha.
     void FillRect(PixelRect dest, Color color) const;
+    /// Triangles of textured (or, without a texture, coloured) corners in target pixels. Draws nothing
+    /// when a corner is not drawable.
+    void DrawGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
+                      int indexCount) const;
 
   private:
     void DrawTurned(SDL_Texture* texture, Vector2 pivot, PixelRect dest, Color tint, float angle, bool flipX,

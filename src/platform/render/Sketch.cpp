@@ -46,6 +46,7 @@ Sketch::~Sketch() {
 }
 
 void Sketch::Fill(PixelRect area, Color color) {
+    if (!IsDrawable(area)) return;
     const SDL_Color c = ColorOf(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect r{area.x, area.y, area.w, area.h};
@@ -55,7 +56,7 @@ void Sketch::Fill(PixelRect area, Color color) {
 void Sketch::Line(Vector2 from, Vector2 to, Color color, float thickness) {
     const Vector2 along = to - from;
     const float length = along.Length();
-    if (length <= 0) return;
+    if (!(length > 0) || !IsDrawable(PixelRect{from.x, from.y, along.x, along.y})) return;
     // A thin quad across the line: its corners half the thickness to either side.
     const Vector2 side = Vector2{-along.y, along.x} * (thickness / 2 / length);
     const SDL_Color c = ColorOf(color);
@@ -66,7 +67,8 @@ void Sketch::Line(Vector2 from, Vector2 to, Color color, float thickness) {
 }
 
 void Sketch::Disc(Vector2 centre, float radius, Color color) {
-    if (radius <= 0) return;
+    if (!(radius > 0) || !IsDrawable(PixelRect{centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}))
+        return;
     const SDL_Color c = ColorOf(color);
     const int segments = std::max(12, static_cast<int>(radius * 2));
     std::vector<SDL_Vertex> fan{Vertex(centre, c)};
@@ -81,6 +83,7 @@ void Sketch::Disc(Vector2 centre, float radius, Color color) {
 }
 
 void Sketch::Text(Vector2 at, const std::string& text, int pixelSize, Color color, HorizontalAlign align) {
+    if (!IsDrawable(at.x) || !IsDrawable(at.y)) return;
     TextStyle style;
     style.pixelSize = pixelSize;
     style.color = color;

@@ -126,8 +126,8 @@ void TrailRenderer::Draw(RenderContext& context, const Camera& camera) {
     BuildRibbon(camera.PixelsPerUnit() * context.canvasScale, vertices, indices);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
-    SDL_RenderGeometry(context.renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
+    context.DrawGeometry(texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                         static_cast<int>(indices.size()));
 }
 
 }  // namespace platform

@@ -113,7 +113,7 @@ void Submit(const RenderContext& ctx, SDL_Texture* texture, const SDL_Vertex* v,
     } else {
         SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderGeometry(ctx.renderer, texture, v, count, indices, indexCount);
+    ctx.DrawGeometry(texture, v, count, indices, indexCount);
 }
 
 SDL_Vertex Corner(const RenderContext& ctx, const Affine& toCanvas, Vector2 local, SDL_Color color,
@@ -129,6 +129,7 @@ void DrawUpright(const RenderContext& ctx, const Affine& toCanvas, const Rect& r
     const Vector2 p0 = ctx.ToPixels(toCanvas.Apply({r.x, r.y}));
     const Vector2 p1 = ctx.ToPixels(toCanvas.Apply({r.x + r.width, r.y + r.height}));
     const SDL_FRect to{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+    if (!IsDrawable(PixelRect{to.x, to.y, to.w, to.h})) return;
     if (!texture) {
         // An opaque fill needs no blending, which the software renderer does pixel by pixel.
         SDL_SetRenderDrawBlendMode(ctx.renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -559,6 +560,33 @@ class SoftwareTarget {
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
 };
+
+// Numbers gone wrong (NaN, or a sprite far larger than any target) never reach the drawing library,
+// whose software renderer would turn them into whole pixels and write outside the picture; nor are they
+// turned into a texture size.
+TEST_F(DrawingTest, ASpriteWhoseRectangleIsNotFiniteOrFarTooLargeIsNeitherDrawnNorRasterised) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float cameraY, ballX, scale, rotation;
+        long long rasterised;
+    };
+    for (const Case c : {Case{"in view", 0, 0, 1, 0, 1}, Case{"camera at NaN", nan, 0, 1, 0, 0},
+                         Case{"ball at NaN", 0, nan, 1, 0, 0}, Case{"ball scaled NaN", 0, 0, nan, 0, 0},
+                         Case{"ball 1e30 across", 0, 0, 1e30f, 0, 0},
+                         Case{"ball 1e30 across, turned", 0, 0, 1e30f, 30, 0}}) {
+        SCOPED_TRACE(c.what);
+        AddCamera({0, c.cameraY, 0});
+        AddSquare("Ball", {c.ballX, 0, 0}, kRed, 0, c.scale).transform().localRotation = c.rotation;
+        SoftwareTarget target;
+        SpriteCache cache;
+        RenderContext context = RenderContext::For(target.renderer(), 64, 64, &cache);
+        Renderer().Render(world, context);
+        EXPECT_EQ(cache.rasterizedCount(), c.rasterised);
+        cache.Release(target.renderer());
+        for (SceneObject* o : world.Roots()) world.DestroyImmediate(*o);
+    }
+}
 
 TEST(SpriteCache, ReusesABucketAndMakesMoreForMuchLarger) {
     SoftwareTarget target;
