@@ -9,6 +9,7 @@ bin="$out/sound_wav"
 mkdir -p "$out"
 c++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -I"$root/src" "$root/tools/sound_wav.cpp" \
     "$root/src/platform/audio/SoundRecipe.cpp" "$root/src/platform/audio/SoundSynthesis.cpp" \
-    "$root/src/platform/data/JsonFile.cpp" "$root/src/platform/persist/Files.cpp" -o "$bin"
+    "$root/src/platform/data/JsonFile.cpp" "$root/src/platform/persist/Files.cpp" \
+    "$root/src/platform/persist/RenderCache.cpp" -pthread -o "$bin"
 if [ $# -eq 0 ]; then set -- "$root"/assets/sounds/*.json; fi
 exec "$bin" "$out" "$@"

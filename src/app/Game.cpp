@@ -17,6 +17,7 @@
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/Files.h"
 #include "platform/persist/PreferenceStore.h"
+#include "platform/persist/RenderCache.h"
 #include "platform/persist/SaveFile.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Random.h"
@@ -46,6 +47,8 @@ void Game::Start() {
     if (options_.dataDir) platform::DataFolder::Set(*options_.dataDir);
     platform::DataFolder::Claim();
     platform::Prefs::Open(platform::DataFolder::Path());
+    // Clips and sprites made at an earlier start are read back instead of being made again.
+    platform::RenderCache::Use(platform::DataFolder::Path() + "/made");
     ui::PlayerSettings::Apply();
     // The stored sound switches hold from the first frame of the intro, not from the game scene's switches.
     ui::MusicSettings::ApplyStored(platform::AudioMixer::Main());
@@ -137,6 +140,7 @@ bool Game::Shutdown() {
     if (options_.headless) platform::Clock::ResetSource();
     const bool saved = platform::SaveFile::WriteUnsaved();
     const bool flushed = platform::Prefs::Close();
+    platform::RenderCache::Use("");  // lets the entries being written finish, before the folder is let go
     platform::DataFolder::Release();
     return saved && flushed;
 }

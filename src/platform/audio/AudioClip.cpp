@@ -1,6 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "platform/data/AssetFolder.h"
+#include "platform/persist/RenderCache.h"
 
 namespace platform {
 
@@ -22,14 +24,20 @@ struct AudioClip::Data {
 
     const Pcm& Samples() const {
         std::call_once(samplesOnce_, [this] {
-            pcm_ = Synthesize(recipe, AudioClip::kSampleRate);
+            if (!SamplesKept()) {
+                pcm_ = Synthesize(recipe, AudioClip::kSampleRate);
+                KeepSamples();
+            }
             rendered_ = true;
         });
         return pcm_;
     }
     double Level() const {
         std::call_once(levelOnce_, [this] {
-            level_ = SoundStream::Level(recipe, AudioClip::kSampleRate);
+            if (!LevelKept()) {
+                level_ = SoundStream::Level(recipe, AudioClip::kSampleRate);
+                KeepLevel();
+            }
             levelKnown_ = true;
         });
         return level_;
@@ -45,6 +53,47 @@ struct AudioClip::Data {
     bool Rendered() const { return rendered_; }
 
   private:
+    // The render cache holds samples as little-endian 16-bit words and a level as a double's bits. An
+    // entry of any other length than this recipe makes is not this clip's, whatever its key says.
+    bool SamplesKept() const {
+        const auto bytes = RenderCache::Find(SamplesKey(recipe, kSampleRate));
+        const size_t frames = static_cast<size_t>(std::llround(seconds * kSampleRate));
+        const size_t count = frames * static_cast<size_t>(recipe.channels);
+        if (!bytes || bytes->size() != count * 2) return false;
+        pcm_.sampleRate = kSampleRate;
+        pcm_.channels = recipe.channels;
+        pcm_.samples.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            pcm_.samples[i] = static_cast<int16_t>((*bytes)[2 * i] | ((*bytes)[2 * i + 1] << 8));
+        return true;
+    }
+    void KeepSamples() const {
+        std::vector<uint8_t> bytes;
+        bytes.reserve(pcm_.samples.size() * 2);
+        for (const int16_t s : pcm_.samples) {
+            bytes.push_back(static_cast<uint8_t>(s & 0xff));
+            bytes.push_back(static_cast<uint8_t>((static_cast<uint16_t>(s) >> 8) & 0xff));
+        }
+        RenderCache::Keep(SamplesKey(recipe, kSampleRate), std::move(bytes));
+    }
+    bool LevelKept() const {
+        const auto bytes = RenderCache::Find(LevelKey(recipe, kSampleRate));
+        if (!bytes || bytes->size() != sizeof(uint64_t)) return false;
+        uint64_t bits = 0;
+        for (size_t i = 0; i < sizeof bits; ++i) bits |= uint64_t{(*bytes)[i]} << (8 * i);
+        const double level = std::bit_cast<double>(bits);
+        if (!std::isfinite(level) || level < 0) return false;
+        level_ = level;
+        return true;
+    }
+    void KeepLevel() const {
+        const auto bits = std::bit_cast<uint64_t>(level_);
+        std::vector<uint8_t> bytes;
+        for (size_t i = 0; i < sizeof bits; ++i) bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+        RenderCache::Keep(LevelKey(recipe, kSampleRate), std::move(bytes));
+    }
+
+    static constexpr int kSampleRate = AudioClip::kSampleRate;
     mutable std::once_flag samplesOnce_, levelOnce_;
     mutable Pcm pcm_;
     mutable double level_ = 0;

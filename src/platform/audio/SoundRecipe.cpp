@@ -2,6 +2,7 @@
 
 #include "platform/data/JsonFile.h"
 #include "platform/data/RecipeFields.h"
+#include "platform/persist/RenderCache.h"
 
 #include <algorithm>
 #include <charconv>
@@ -269,6 +270,7 @@ SoundRecipe SoundRecipe::Parse(const json& recipe, const std::string& name) {
     if (!f.Has("voices") && !f.Has("tracks")) f.Fail("voices", "a sound needs \"voices\" or \"tracks\"");
     SoundRecipe r;
     r.name = name;
+    r.fingerprint = RenderCache::Hash(recipe.dump());
     double channels = f.Number("channels", 1, 1, 2);
     if (channels != std::floor(channels)) f.FailAt("channels", "expected 1 or 2");
     r.channels = static_cast<int>(channels);

@@ -105,6 +105,8 @@ struct SoundRecipe {
     bool normalize = true;
     double peak = 0.8;
     std::vector<SoundVoice> voices;
+    /// A hash of the recipe's text as parsed: recipes that say the same thing share it.
+    uint64_t fingerprint = 0;
 
     /// Checks and reads a recipe; `name` is used in error messages. Throws AssetError on bad input.
     static SoundRecipe Parse(const nlohmann::json& recipe, const std::string& name);

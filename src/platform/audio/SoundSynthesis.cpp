@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/persist/RenderCache.h"
+
 namespace platform {
 
 namespace {
@@ -321,6 +323,23 @@ Pcm Synthesize(const SoundRecipe& recipe, int sampleRate) {
     pcm.samples.resize(mix.size());
     Quantise(mix, LevelFor(recipe, loudest), pcm.samples);
     return pcm;
+}
+
+namespace {
+uint64_t KeyOf(std::string_view what, const SoundRecipe& recipe, int sampleRate) {
+    uint64_t h = RenderCache::Hash(what);
+    h = RenderCache::Hash(kSynthesisVersion, h);
+    h = RenderCache::Hash(recipe.fingerprint, h);
+    return RenderCache::Hash(static_cast<uint64_t>(sampleRate), h);
+}
+}  // namespace
+
+uint64_t SamplesKey(const SoundRecipe& recipe, int sampleRate) {
+    return KeyOf("sound samples", recipe, sampleRate);
+}
+
+uint64_t LevelKey(const SoundRecipe& recipe, int sampleRate) {
+    return KeyOf("sound level", recipe, sampleRate);
 }
 
 Pcm SynthesizeSound(const nlohmann::json& recipe, int sampleRate, const std::string& name) {

@@ -71,6 +71,12 @@ class SoundStream {
 /// Samples a voice lasts at the rate (at least one).
 size_t VoiceFrames(const SoundVoice& v, int sampleRate);
 
+/// Bumped whenever synthesis changes the samples it makes, so that no sound kept from before is heard.
+constexpr uint64_t kSynthesisVersion = 1;
+/// What identifies the recipe's samples at the rate (and its level, for a stream) in the render cache.
+uint64_t SamplesKey(const SoundRecipe& recipe, int sampleRate);
+uint64_t LevelKey(const SoundRecipe& recipe, int sampleRate);
+
 /// Renders the recipe. `sampleRate` must be 8000..192000, else std::invalid_argument.
 Pcm Synthesize(const SoundRecipe& recipe, int sampleRate = 44100);
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/persist/RenderCache.h"
 #include "platform/render/SpriteRaster.h"
 
 #include <algorithm>
@@ -94,16 +95,53 @@ SDL_Texture* SpriteCache::Texture(SDL_Renderer* renderer, const Sprite& sprite, 
     return texture;
 }
 
+namespace {
+
+// The pixels kept in the render cache from an earlier start, if they are there and of this size.
+bool FromRenderCache(uint64_t key, Bitmap& image) {
+    const auto bytes = RenderCache::Find(key);
+    if (!bytes || bytes->size() != image.rgba.size() * 4) return false;
+    for (size_t i = 0; i < image.rgba.size(); ++i)
+        image.rgba[i] = uint32_t{(*bytes)[4 * i]} | uint32_t{(*bytes)[4 * i + 1]} << 8 |
+                        uint32_t{(*bytes)[4 * i + 2]} << 16 | uint32_t{(*bytes)[4 * i + 3]} << 24;
+    return true;
+}
+
+void IntoRenderCache(uint64_t key, const Bitmap& image) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(image.rgba.size() * 4);
+    for (const uint32_t p : image.rgba)
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(p >> shift));
+    RenderCache::Keep(key, std::move(bytes));
+}
+
+uint64_t PixelsKey(const SpriteRecipe& recipe, int width, int height) {
+    uint64_t h = RenderCache::Hash("sprite pixels");
+    h = RenderCache::Hash(kRasterVersion, h);
+    h = RenderCache::Hash(recipe.fingerprint, h);
+    return RenderCache::Hash(static_cast<uint64_t>(width) << 32 | static_cast<uint64_t>(height), h);
+}
+
+}  // namespace
+
 SDL_Texture* SpriteCache::Make(SDL_Renderer* renderer, const Sprite& sprite, int width, int height) {
+    const uint64_t key = PixelsKey(sprite.recipe(), width, height);
     Bitmap image;
-    try {
-        image = Rasterize(sprite.recipe(), width, height);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "mumbo: sprite \"%s\" cannot be drawn: %s\n", sprite.name().c_str(), e.what());
-        return nullptr;
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    if (!FromRenderCache(key, image)) {
+        try {
+            image = Rasterize(sprite.recipe(), width, height);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "mumbo: sprite \"%s\" cannot be drawn: %s\n", sprite.name().c_str(),
+                         e.what());
+            return nullptr;
+        }
+        ++rasterized_;
+        BleedIntoClear(image);
+        IntoRenderCache(key, image);
     }
-    ++rasterized_;
-    BleedIntoClear(image);
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) {

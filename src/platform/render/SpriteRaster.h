@@ -25,6 +25,9 @@ struct Bitmap {
     Color ColorAt(int x, int y) const;
 };
 
+/// Bumped whenever rasterising changes the pixels it makes, so that no picture kept from before is shown.
+constexpr uint64_t kRasterVersion = 1;
+
 /// Draws the recipe into an image of the given pixel size (each 1..8192, else std::invalid_argument).
 Bitmap Rasterize(const SpriteRecipe& recipe, int pixelsW, int pixelsH);
 

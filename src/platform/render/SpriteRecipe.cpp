@@ -3,6 +3,7 @@
 #include "platform/data/FieldIO.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/RecipeFields.h"
+#include "platform/persist/RenderCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -273,6 +274,7 @@ SpriteRecipe SpriteRecipe::Parse(const json& recipe, const std::string& name) {
     f.AllowOnly({"size", "pixelsPerUnit", "pivot", "border", "layers"});
     SpriteRecipe r;
     r.name = name;
+    r.fingerprint = RenderCache::Hash(recipe.dump());
     r.size = f.Point("size", {1, 1});
     if (r.size.x <= 0 || r.size.y <= 0) f.FailAt("size", "width and height must be above 0");
     r.pixelsPerUnit = f.Number("pixelsPerUnit", 100, 0.01f, 10000);

@@ -171,6 +171,8 @@ struct SpriteRecipe {
     Vector2 pivot{0.5f, 0.5f};
     std::optional<SliceBorder> border;
     std::vector<SpriteLayer> layers;
+    /// A hash of the recipe's text as parsed: recipes that say the same thing share it.
+    uint64_t fingerprint = 0;
 
     /// Checks and reads a recipe; `name` is used in error messages. Throws AssetError on bad input.
     static SpriteRecipe Parse(const nlohmann::json& recipe, const std::string& name);

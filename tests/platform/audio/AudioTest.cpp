@@ -21,6 +21,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/World.h"
 #include "platform/data/AssetFolder.h"
+#include "platform/persist/RenderCache.h"
 #include "support/TempFolder.h"
 
 namespace platform {
@@ -407,6 +408,31 @@ TEST(AudioClipTest, WarmedClipsAreMadeOnTheWorkerWhileADeviceListens) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     AudioClip::RenderAhead(false);
     EXPECT_TRUE(coin.rendered());
+}
+
+TEST(AudioClipTest, ASecondStartReadsTheClipBackFromTheRenderCache) {
+    TempFolder folder;
+    RenderCache::Use(folder / "made");
+    const json recipe = {{"length", 0.1}, {"voices", {{{"frequency", 440}, {"duration", 0.1}}}}};
+    const Pcm made = AudioClip::FromRecipe("audio-test-cached", recipe).pcm();
+    RenderCache::Settle();
+    const uint64_t key = SamplesKey(SoundRecipe::Parse(recipe, "audio-test-cached"), AudioClip::kSampleRate);
+    ASSERT_TRUE(RenderCache::Find(key)) << "the samples are kept once made";
+
+    // What the cache holds is what the next start hears: samples planted there are the ones played.
+    std::vector<uint8_t> planted(made.samples.size() * 2, 0);
+    planted[0] = 0x34, planted[1] = 0x12;
+    RenderCache::Keep(key, planted);
+    RenderCache::Settle();
+    EXPECT_EQ(AudioClip::FromRecipe("audio-test-cached", recipe).pcm().samples.front(), 0x1234);
+
+    // An entry of another length is not this clip's: it is made again, and kept right.
+    RenderCache::Keep(key, {1, 2, 3, 4});
+    RenderCache::Settle();
+    EXPECT_EQ(AudioClip::FromRecipe("audio-test-cached", recipe).pcm().samples, made.samples);
+    RenderCache::Settle();
+    EXPECT_EQ(RenderCache::Find(key)->size(), made.samples.size() * 2);
+    RenderCache::Use("");
 }
 
 TEST(AudioClipTest, MissingOrBrokenRecipeIsAClearError) {

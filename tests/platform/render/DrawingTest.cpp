@@ -15,6 +15,7 @@
 
 #include "app/WindowFrontend.h"
 #include "platform/core/World.h"
+#include "platform/persist/RenderCache.h"
 #include "platform/render/Camera.h"
 #include "platform/render/EffectsSystem.h"
 #include "platform/render/Font.h"
@@ -611,6 +612,24 @@ TEST(SpriteCache, ReusesABucketAndMakesMoreForMuchLarger) {
     EXPECT_EQ(cache.Texture(target.renderer(), Square(), 0, 100), nullptr);
     cache.Release(target.renderer());
     EXPECT_EQ(cache.textureCount(), 0u);
+}
+
+TEST(SpriteCache, ASecondStartTakesThePixelsFromTheRenderCache) {
+    TempFolder folder;
+    RenderCache::Use(folder / "made");
+    SoftwareTarget first;
+    SpriteCache before;
+    ASSERT_NE(before.Texture(first.renderer(), Square(), 100, 100), nullptr);
+    EXPECT_EQ(before.rasterizedCount(), 1);
+    RenderCache::Settle();
+
+    SoftwareTarget next;  // a new start: a new renderer, an empty texture cache
+    SpriteCache after;
+    ASSERT_NE(after.Texture(next.renderer(), Square(), 100, 100), nullptr);
+    EXPECT_EQ(after.rasterizedCount(), 0) << "read back, not drawn again";
+    EXPECT_NE(after.Texture(next.renderer(), Square(), 300, 300), nullptr);
+    EXPECT_EQ(after.rasterizedCount(), 1) << "a size not kept yet is drawn";
+    RenderCache::Use("");
 }
 
 TEST(SpriteCache, StaysWithinItsBudget) {
