@@ -131,7 +131,10 @@ struct NoteToken {
 };
 
 NoteToken ParseToken(const Fields& f, std::string_view token, const std::string& path) {
-    auto fail = [&](const std::string& what) { f.Fail(path, "\"" + std::string(token) + "\": " + what); };
+    auto fail = [&](const std::string& what) {
+        std::string message = "\"";
+        f.Fail(path, message.append(token).append("\": ").append(what));
+    };
     NoteToken n;
     std::string_view pitch = token;
     if (auto colon = token.find(':'); colon != std::string_view::npos) {

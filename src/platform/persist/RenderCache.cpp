@@ -31,8 +31,16 @@ uint64_t Get64(const uint8_t* in) {
     for (int i = 0; i < 8; ++i) v |= uint64_t{in[i]} << (8 * i);
     return v;
 }
+// FNV-1a over whole words: a sprite's megabytes are checked at every start, so a byte at a time is too slow.
 uint64_t Checksum(std::span<const uint8_t> bytes) {
-    return RenderCache::Hash(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    uint64_t h = RenderCache::kHashStart;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        h ^= Get64(bytes.data() + i);
+        h *= 1099511628211ull;
+    }
+    const std::string_view tail(reinterpret_cast<const char*>(bytes.data() + i), bytes.size() - i);
+    return RenderCache::Hash(tail, h);
 }
 
 void EmptyIfOvergrown(const std::string& folder) {
@@ -137,9 +145,10 @@ std::optional<std::vector<uint8_t>> RenderCache::Find(uint64_t key) {
     if (std::memcmp(head, kMagic, sizeof kMagic) != 0 || Get64(head + 8) != key ||
         Get64(head + 16) != read.bytes.size() - kHeader)
         return std::nullopt;
-    std::vector<uint8_t> bytes(read.bytes.begin() + kHeader, read.bytes.end());
-    if (Get64(head + 24) != Checksum(bytes)) return std::nullopt;
-    return bytes;
+    const uint64_t checksum = Get64(head + 24);
+    read.bytes.erase(read.bytes.begin(), read.bytes.begin() + kHeader);
+    if (checksum != Checksum(read.bytes)) return std::nullopt;
+    return std::move(read.bytes);
 }
 
 void RenderCache::Keep(uint64_t key, std::vector<uint8_t> bytes) {
