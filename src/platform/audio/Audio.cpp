@@ -236,7 +236,11 @@ std::string OpenDevice() {
     if (Mixer().Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kDeviceBufferFrames, nullptr,
                                     noChanges)) {
         std::string why = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The audio system stays up once: stopping it waits for SDL's device watcher to wake, up to a
+        // tenth of a second of every start on a machine without sound. Later failures give back their own.
+        static bool keptUp = false;
+        if (keptUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        keptUp = true;
         return why;
     }
     return {};
