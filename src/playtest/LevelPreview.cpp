@@ -83,7 +83,10 @@ std::string Timings(const Mount& m) {
     }
     std::sort(times.begin(), times.end());
     std::string text = onTap ? "tap" : "";
-    for (size_t i = 0; i < times.size() && i < 4; ++i) text += (text.empty() ? "" : ", ") + Seconds(times[i]);
+    for (size_t i = 0; i < times.size() && i < 4; ++i) {
+        if (!text.empty()) text += ", ";
+        text += Seconds(times[i]);
+    }
     if (times.size() > 4) text += " ... " + Seconds(times.back());
     if (!times.empty()) text += " s";
     if (m.shots.size() > 1) text += "  (" + std::to_string(m.shots.size()) + ")";
