@@ -9,7 +9,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,6 +39,7 @@ struct TextLibrary {
     MUMBO_LIBRARY_FUNCTION(TTF_Quit);
     MUMBO_LIBRARY_FUNCTION(TTF_OpenFont);
     MUMBO_LIBRARY_FUNCTION(TTF_CloseFont);
+    MUMBO_LIBRARY_FUNCTION(TTF_SetFontSize);
     MUMBO_LIBRARY_FUNCTION(TTF_SetFontHinting);
     MUMBO_LIBRARY_FUNCTION(TTF_SetFontOutline);
     MUMBO_LIBRARY_FUNCTION(TTF_FontLineSkip);
@@ -47,11 +47,11 @@ struct TextLibrary {
     MUMBO_LIBRARY_FUNCTION(TTF_RenderUTF8_Blended);
 };
 
-// The font finder, opened when a font is first looked for.
+// The font finder, opened when a font is first looked for. Its configuration is loaded once: reading it
+// (dozens of files, the font caches) costs more than the lookups themselves.
 struct FontConfigLibrary {
     SharedLibrary lib{"libfontconfig.so.1"};
     MUMBO_LIBRARY_FUNCTION(FcInitLoadConfigAndFonts);
-    MUMBO_LIBRARY_FUNCTION(FcConfigDestroy);
     MUMBO_LIBRARY_FUNCTION(FcNameParse);
     MUMBO_LIBRARY_FUNCTION(FcPatternAddInteger);
     MUMBO_LIBRARY_FUNCTION(FcConfigSubstitute);
@@ -59,6 +59,14 @@ struct FontConfigLibrary {
     MUMBO_LIBRARY_FUNCTION(FcFontMatch);
     MUMBO_LIBRARY_FUNCTION(FcPatternGetString);
     MUMBO_LIBRARY_FUNCTION(FcPatternDestroy);
+    FcConfig* config = FcInitLoadConfigAndFonts();
+};
+
+// One face for each weight and outline, set to the size asked for: every face opened again reads the file
+// and, with light hinting, has the hinter scan all its glyphs.
+struct OpenFace {
+    TTF_Font* font = nullptr;
+    int pixelSize = 0;
 };
 
 struct FontState {
@@ -67,7 +75,7 @@ struct FontState {
     bool warned = false;
     bool ttfFailed = false;
     std::unique_ptr<TextLibrary> ttf;  // once a font was asked for
-    std::map<std::tuple<bool, int, int>, TTF_Font*> open;
+    std::map<std::pair<bool, int>, OpenFace> open;
     std::list<Entry> lru;  // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> index;
     size_t bytes = 0;
@@ -118,7 +126,7 @@ void Evict(std::list<Entry>::iterator it) {
 void CloseAll() {
     FontState& s = state();
     while (!s.lru.empty()) Evict(std::prev(s.lru.end()));
-    for (auto& [key, font] : s.open) Ttf().TTF_CloseFont(font);
+    for (auto& [key, face] : s.open) Ttf().TTF_CloseFont(face.font);
     s.open.clear();
 }
 
@@ -134,8 +142,15 @@ const std::string& FileFor(bool bold) {
 
 TTF_Font* Open(bool bold, int pixelSize, int outline) {
     FontState& s = state();
-    const auto key = std::make_tuple(bold, pixelSize, outline);
-    if (const auto it = s.open.find(key); it != s.open.end()) return it->second;
+    const auto key = std::make_pair(bold, outline);
+    if (const auto it = s.open.find(key); it != s.open.end()) {
+        OpenFace& face = it->second;
+        if (face.pixelSize != pixelSize) {
+            if (Ttf().TTF_SetFontSize(face.font, pixelSize) != 0) return nullptr;
+            face.pixelSize = pixelSize;
+        }
+        return face.font;
+    }
     if (s.ttfFailed) return nullptr;
     if (!s.ttf) {
         try {
@@ -163,7 +178,7 @@ TTF_Font* Open(bool bold, int pixelSize, int outline) {
     }
     Ttf().TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (outline > 0) Ttf().TTF_SetFontOutline(font, outline);
-    s.open.emplace(key, font);
+    s.open.emplace(key, OpenFace{font, pixelSize});
     return font;
 }
 
@@ -317,7 +332,7 @@ std::string Font::Find(const std::string& family, bool bold) {
         WarnOnce(std::string("the font finder did not start (") + e.what() + ")");
         return {};
     }
-    FcConfig* config = fc->FcInitLoadConfigAndFonts();
+    FcConfig* config = fc->config;
     if (!config) return {};
     FcPattern* pattern = fc->FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
     std::string file;
@@ -334,7 +349,6 @@ std::string Font::Find(const std::string& family, bool bold) {
         }
         fc->FcPatternDestroy(pattern);
     }
-    fc->FcConfigDestroy(config);
     return file;
 }
 

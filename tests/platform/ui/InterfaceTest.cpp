@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Systems.h"
@@ -738,6 +740,47 @@ TEST(InterfaceFont, SameLabelIsRenderedOnce) {
     style.outlinePixels = 2;
     ASSERT_NE(Font::Render("Completed: 37%", style), nullptr);
     EXPECT_EQ(Font::renderedCount(), before + 1);
+}
+
+// The pixels of a rendered text, row by row, with its size in front.
+std::vector<uint32_t> PixelsOf(const std::string& text, const TextStyle& style) {
+    SDL_Surface* s = Font::Render(text, style);
+    if (!s) return {};
+    std::vector<uint32_t> px{static_cast<uint32_t>(s->w), static_cast<uint32_t>(s->h)};
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        px.insert(px.end(), row, row + s->w);
+    }
+    return px;
+}
+
+TEST(InterfaceFont, SizesTakenInTurnsDrawAsEachSizeAlone) {
+    if (!Font::Available()) GTEST_SKIP() << "no font installed: text cannot be rendered here";
+    // Sizes, weights and outlines mixed the way a screen mixes them; the texts differ so each is rendered.
+    struct Look {
+        int pixelSize;
+        bool bold;
+        int outlinePixels, wrapWidth;
+    };
+    const Look looks[] = {{18, false, 0, 0}, {64, false, 3, 0},  {40, false, 0, 0}, {18, false, 2, 0},
+                          {40, true, 0, 0},  {64, true, 3, 150}, {18, true, 0, 0}};
+    std::vector<TextStyle> styles;
+    for (const Look& l : looks) {
+        TextStyle st;
+        st.pixelSize = l.pixelSize, st.bold = l.bold, st.outlinePixels = l.outlinePixels;
+        st.wrapWidth = l.wrapWidth;
+        styles.push_back(st);
+    }
+    auto text = [](size_t i) { return "Level " + std::to_string(i) + "\nBest 1234 m"; };
+    std::vector<std::vector<uint32_t>> inTurns;
+    for (size_t i = 0; i < styles.size(); ++i) inTurns.push_back(PixelsOf(text(i), styles[i]));
+    for (size_t i = styles.size(); i-- > 0;) {
+        Font::UseFiles("", "");  // closes every font: this one is opened at its own size
+        const std::vector<uint32_t> alone = PixelsOf(text(i), styles[i]);
+        ASSERT_GT(alone.size(), 2u) << i;
+        EXPECT_EQ(inTurns[i], alone) << "style " << i << ": " << styles[i].pixelSize << " px";
+    }
 }
 
 TEST(InterfaceFont, LongTextBreaksBetweenWordsToFitTheWidth) {
