@@ -5,7 +5,8 @@
 //   Target1_UpdateVsEngineA        update cost a frame / (0.8 x engine A's on the same workload)
 //   Target1_PhysicsVsPlainBox2D    our fixed step / (1.1 x a plain Box2D step of the same bodies)
 //   Target1_HazardSweep            cost a hazard at 880 / cost a hazard at 55 (1 is linear growth)
-//   Target2_StartHeadless          start to first frame / 30 ms, and peak memory / 20 MiB
+//   Target2_StartHeadless          start to first frame / 30 ms, and peak memory / 20 MiB (run_ms: the
+//                                  whole one-frame run, quit included)
 //   Target2_StartWindowed          the same windowed, / 150 ms and / 80 MiB (needs a display)
 //   Target3_StoreRecordDescent     the store's main-thread cost a frame / 50 us
 //   Target4_StallKeepsUp           game time / physics time over frames at the 1/3 s cap
@@ -24,8 +25,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "MatchedWorkload.h"
@@ -58,8 +61,11 @@ double ThreadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-double WallSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+// The clock the game marks its first frame with (see app/FirstFrameMark.h).
+double MonotonicSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 fs::path SourceDir() {
@@ -74,8 +80,9 @@ fs::path Scratch(const std::string& name) {
 
 /// A whole process, as the operating system accounts for it once it has ended.
 struct ProcessRun {
-    double cpu = 0;   // user + system seconds
-    double wall = 0;  // seconds from start to reaped
+    double cpu = 0;      // user + system seconds
+    double started = 0;  // the monotonic clock just before the spawn
+    double wall = 0;     // seconds from start to reaped
     double peakMiB = 0;
     int exit = -1;
 };
@@ -94,13 +101,13 @@ ProcessRun RunProcess(const std::vector<std::string>& argv, const std::vector<st
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     ProcessRun run;
-    const double start = WallSeconds();
+    run.started = MonotonicSeconds();
     pid_t pid = 0;
     if (posix_spawnp(&pid, args[0], &quiet, nullptr, args.data(), envp.data()) == 0) {
         int status = 0;
         rusage usage{};
         wait4(pid, &status, 0, &usage);
-        run.wall = WallSeconds() - start;
+        run.wall = MonotonicSeconds() - run.started;
         run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
         run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024;
@@ -293,23 +300,42 @@ struct EndlessPlayer {
     }
 };
 
+// Start to first frame: from just before the spawn to the game's own mark at the end of its first frame,
+// both on the monotonic clock. The whole one-frame run (quit included) is reported beside it as `run_ms`.
+struct FirstFrameRun {
+    fs::path mark = Scratch("mark") / "first-frame";
+
+    // Seconds to the first frame and the whole run's; none when the game failed or marked nothing.
+    std::optional<std::pair<double, double>> Run(const std::vector<std::string>& argv) const {
+        fs::remove(mark);
+        const ProcessRun run = RunProcess(argv, {"MUMBO_FIRST_FRAME_FILE=" + mark.string()});
+        std::ifstream in(mark);
+        double reading = 0;
+        if (run.exit != 0 || !(in >> reading)) return std::nullopt;
+        return std::pair{reading - run.started, run.wall};
+    }
+};
+
 void StartUp(benchmark::State& state, bool headless, double targetMs, double targetMiB) {
     const EndlessPlayer player;
-    std::vector<double> startMs, peak;
+    const FirstFrameRun firstFrame;
+    std::vector<double> startMs, runMs, peak;
     for (auto _ : state) {
         RunProcess(player.Args(headless, 1), {});  // warm the file cache, not counted
         for (int r = 0; r < kRounds; ++r) {
-            const ProcessRun one = RunProcess(player.Args(headless, 1), {});
+            const auto one = firstFrame.Run(player.Args(headless, 1));
             const ProcessRun whole = RunProcess(player.Args(headless, headless ? kFrames : 600), {});
-            if (one.exit != 0 || whole.exit != 0) {
-                state.SkipWithError("the game did not run to the end");
+            if (!one || whole.exit != 0) {
+                state.SkipWithError("the game did not run to the end, or did not mark its first frame");
                 return;
             }
-            startMs.push_back(one.wall * 1e3);
+            startMs.push_back(one->first * 1e3);
+            runMs.push_back(one->second * 1e3);
             peak.push_back(whole.peakMiB);
         }
     }
     state.counters["start_ms"] = Median(startMs);
+    state.counters["run_ms"] = Median(runMs);
     state.counters["peak_MiB"] = Median(peak);
     state.counters["start_ratio"] = Median(startMs) / targetMs;
     state.counters["memory_ratio"] = Median(peak) / targetMiB;
@@ -362,9 +388,9 @@ void Target3_StoreRecordDescent(benchmark::State& state) {
             for (int f = 0; f < kDescent; ++f) {
                 const auto frameStart = std::chrono::steady_clock::now();
                 best += 0.37f;
-                const double start = WallSeconds();
+                const double start = MonotonicSeconds();
                 RecordFrame<Prefs>(best, (r * kDescent + f) / 60.0);
-                spent += WallSeconds() - start;
+                spent += MonotonicSeconds() - start;
                 std::this_thread::sleep_until(frameStart + kFramePace);
             }
             perFrame.push_back(spent / kDescent * 1e6);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/FirstFrameMark.h"
 #include "interface/MusicSettings.h"
 #include "interface/PlayerSettings.h"
 #include "interface/SFXSettings.h"
@@ -122,6 +123,7 @@ long long Game::Run(Frontend& frontend, std::optional<long long> frames,
             frontend.Draw(world);
             if (last && lastPicture) lastPicture(world);
         });
+        if (ran == 0) MarkFirstFrame();
         platform::Prefs::WriteBehind();
         if (frontend.suspendRequested) {
             platform::Prefs::StartFlush();  // committed behind while the recording is written

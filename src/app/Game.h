@@ -40,6 +40,7 @@ class Game {
     void Start();
     /// Runs frames until `frames` have run (none: until the frontend quits); returns how many ran.
     /// `lastPicture` is called in the drawing step of the last of the `frames`, after the frontend drew.
+    /// Once the first frame has run and been shown, its end is marked (see FirstFrameMark.h).
     long long Run(Frontend& frontend, std::optional<long long> frames,
                   const platform::World::Drawing& lastPicture = {});
     /// Lets every object go, writes a save that failed before once more, flushes the preference store

@@ -3,6 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/FirstFrameMark.h"
+#include "app/HeadlessFrontend.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"
@@ -47,6 +55,59 @@ TEST_F(GameStart, TheStoredSoundSwitchesHoldFromTheFirstScene) {
         EXPECT_FLOAT_EQ(AudioMixer::Main().GroupGain("SFX"), c.sfxGain);
         EXPECT_TRUE(game.Shutdown());
     }
+}
+
+/// Headless frames that note the monotonic clock as each one begins.
+class ClockedFrontend : public HeadlessFrontend {
+  public:
+    ClockedFrontend() : HeadlessFrontend(kDefaultFrame) {}
+    bool BeginFrame(platform::World& world, double& unscaledDelta) override {
+        begins.push_back(std::stod(MonotonicReading()));
+        return HeadlessFrontend::BeginFrame(world, unscaledDelta);
+    }
+    std::vector<double> begins;
+};
+
+class FirstFrame : public GameStart {
+  protected:
+    void TearDown() override {
+        unsetenv(kFirstFrameFileVariable);
+        GameStart::TearDown();
+    }
+    // Runs three frames of the intro with the mark going to `file`; returns how many frames ran.
+    long long RunWithMarkTo(const std::string& file, ClockedFrontend& frontend) {
+        setenv(kFirstFrameFileVariable, file.c_str(), 1);
+        Options options;
+        options.headless = true;
+        options.dataDir = folder.Path() + "/data";
+        Game game(options);
+        game.Start();
+        const long long ran = game.Run(frontend, 3);
+        EXPECT_TRUE(game.Shutdown());
+        return ran;
+    }
+};
+
+// The reading falls after the first frame began and before the second did: not at start, not at quit.
+TEST_F(FirstFrame, TheMarkIsTheClockBetweenTheFirstAndTheSecondFrame) {
+    const std::string file = folder.Path() + "/first-frame";
+    ClockedFrontend frontend;
+    ASSERT_EQ(RunWithMarkTo(file, frontend), 3);
+    std::ifstream in(file);
+    double reading = 0;
+    ASSERT_TRUE(in >> reading);
+    ASSERT_EQ(frontend.begins.size(), 3u);
+    EXPECT_GT(reading, frontend.begins[0]);
+    EXPECT_LT(reading, frontend.begins[1]);
+}
+
+// A file that cannot be written costs the measurement only: every frame still runs.
+TEST_F(FirstFrame, AnUnwritableMarkFileStopsNothing) {
+    ClockedFrontend frontend;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWithMarkTo(folder.Path() + "/no-such-folder/first-frame", frontend), 3);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write the first frame's clock"),
+              std::string::npos);
 }
 
 }  // namespace

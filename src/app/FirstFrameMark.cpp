@@ -1,0 +1,33 @@
+#include "app/FirstFrameMark.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace app {
+
+std::string MonotonicReading() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+    return text;
+}
+
+// A plain write, not a durable one: the measurer reads the file after the game has quit, and a sync here
+// would put a disk wait into the very figure being measured.
+void MarkFirstFrame() {
+    const char* path = std::getenv(kFirstFrameFileVariable);
+    if (path == nullptr || *path == '\0') return;
+    const std::string reading = MonotonicReading();
+    std::FILE* file = std::fopen(path, "w");
+    bool written = file != nullptr && std::fputs(reading.c_str(), file) >= 0;
+    if (file != nullptr && std::fclose(file) != 0) written = false;
+    if (!written)
+        std::fprintf(stderr, "mumbo: cannot write the first frame's clock to %s: %s\n", path,
+                     std::strerror(errno));
+}
+
+}  // namespace app
