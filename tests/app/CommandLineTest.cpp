@@ -142,6 +142,27 @@ TEST_F(Executable, AScreenshotCanBeTakenAsALandscapeWindowShowsTheGame) {
     EXPECT_EQ(picture.height(), 540);
 }
 
+// SDL and the fifty-odd libraries it brings are loaded only by what draws, plays or opens a window. The
+// system's loader lists what it loads (LD_DEBUG=files).
+TEST_F(Executable, OnlyARunThatDrawsLoadsSdl) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        bool loadsSdl;
+    };
+    const std::string png = folder / "shot.png";
+    for (const Case& c : {Case{"headless", {}, false}, Case{"screenshot", {"--screenshot", png}, true}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--headless", "--frames", "2", "--data-dir", Data()};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const Outcome o = Run(args, "LD_DEBUG=files");
+        ASSERT_EQ(o.code, 0) << o.err;
+        ASSERT_THAT(o.err, HasSubstr("file=libstdc++"));  // the loader did list its files
+        EXPECT_EQ(o.err.find("file=libSDL2-2.0.so") != std::string::npos, c.loadsSdl);
+    }
+    EXPECT_TRUE(platform::tests::Picture(png).loaded());
+}
+
 std::vector<std::string> Keys(const nlohmann::json& j) {
     std::vector<std::string> keys;
     for (const auto& [k, v] : j.items()) keys.push_back(k);

@@ -1,7 +1,5 @@
 #include "platform/data/AssetFolder.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,13 +17,12 @@ std::string WithoutTrailingSlash(std::string path) {
 }
 
 // An installed game keeps its assets in PREFIX/share/mumbo and itself in PREFIX/bin, wherever PREFIX is.
+// The kernel names the running executable; asking SDL would load it and its libraries for this alone.
 std::string BesideExecutable() {
-    char* base = SDL_GetBasePath();
-    if (!base) return "";
-    const std::filesystem::path bin(base);
-    SDL_free(base);
     std::error_code ec;
-    const std::filesystem::path assets = bin.parent_path().parent_path() / "share" / "mumbo";
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "";
+    const std::filesystem::path assets = self.parent_path().parent_path() / "share" / "mumbo";
     return std::filesystem::is_directory(assets / "scenes", ec) ? assets.string() : "";
 }
 
