@@ -36,6 +36,7 @@ namespace {
 
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
+constexpr float kStep = static_cast<float>(Time::kFixedStep);
 constexpr float kMinExtent = 0.001f;  // Box2D cannot take a shape of no size
 // Frame deltas summed up land a hair short of a whole step; without slack 60 fps would skip steps.
 constexpr double kStepSlack = 1e-9;
@@ -210,7 +211,9 @@ void PhysicsSystem::Run(World& world) {
 
 void PhysicsSystem::Step() {
     Prepare();
-    world_->Step(static_cast<float>(Time::kFixedStep), kVelocityIterations, kPositionIterations);
+    world_->Step(kStep, kVelocityIterations, kPositionIterations);
+    findsContacts_ = false;
+    MoveCoasting();
     for (auto& n : nodes_) Pull(*n);
     Deliver();
 }
@@ -295,8 +298,11 @@ void PhysicsSystem::Prepare() {
         PushPose(*n);
     }
     // Every SetTransform tells the world to look for new contacts as the step starts; one is enough.
-    if (standing_ && !placedThisStep_)
+    if (standing_ && !placedThisStep_) {
         standing_->SetTransform(standing_->GetPosition(), standing_->GetAngle());
+        findsContacts_ = true;
+    }
+    StartCoasting();
 }
 
 void PhysicsSystem::ReattachAll() {
@@ -329,11 +335,16 @@ void PhysicsSystem::ReattachMoved() {
 
 void PhysicsSystem::SyncBody(Node& node) {
     Rigidbody2D& rb = *node.rigidbody;
+    // Whatever changed since the last step is Box2D's to hear of with the body as it would be.
+    if (rb.coasting_) rb.StopCoasting();
     if (!node.main) {
         node.appliedType = rb.bodyType;
         rb.body_ = node.main = MakeBody(node, ToB2(rb.bodyType), false);
         node.main->SetLinearVelocity(ToB2(rb.heldVelocity_));
-        if (rb.pushable()) node.main->ApplyForceToCenter(ToB2(rb.heldForce_), true);
+        if (rb.pushable()) {
+            node.main->ApplyForceToCenter(ToB2(rb.heldForce_), true);
+            rb.forced_ = true;
+        }
         rb.heldForce_ = {};
         node.massDirty = true;
     } else if (rb.bodyType != node.appliedType) {
@@ -352,6 +363,7 @@ void PhysicsSystem::SyncBody(Node& node) {
     if (node.appliedMass != rb.mass) node.massDirty = true;
     if (b.IsEnabled() != rb.simulated) {
         b.SetEnabled(rb.simulated);
+        findsContacts_ |= rb.simulated;
         if (node.sensor) node.sensor->SetEnabled(rb.simulated);
     }
 }
@@ -463,13 +475,96 @@ void PhysicsSystem::Place(b2Body& body, b2Vec2 at, float angle) {
     }
     body.SetTransform(at, angle);
     placedThisStep_ = true;
+    findsContacts_ = true;
+}
+
+void PhysicsSystem::StartCoasting() {
+    coasting_ = 0;
+    bool contactsFound = !findsContacts_;
+    for (auto& n : nodes_) {
+        if (!CanCoast(*n)) continue;
+        // Box2D tests a contact only while one of its bodies is awake, so a coasting body would miss the
+        // shapes of sleeping and static bodies: one that touches such a body in the broad phase is solved
+        // as usual on this step. Bodies that coast already count as asleep, so of two coasting bodies
+        // that touch, the later one stays awake. The step's new contacts count too: Box2D would find the
+        // same ones, in the same order, first thing in the step.
+        if (!contactsFound) {
+            const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
+            contactsFound = true;
+        }
+        if (MeetsRestingBody(*n->main)) continue;
+        n->rigidbody->Coast();
+        ++coasting_;
+    }
+}
+
+bool PhysicsSystem::CanCoast(const Node& node) const {
+    if (!node.dynamic() || !node.main || node.sensor || node.rigidbody->forced_) return false;
+    const b2Body& b = *node.main;
+    if (!b.IsEnabled() || !b.IsAwake() || !b.IsFixedRotation() || b.GetAngularVelocity() != 0 ||
+        b.GetLinearDamping() != 0)
+        return false;
+    const b2Vec2 g = world_->GetGravity();
+    if (b.GetGravityScale() != 0 && (g.x != 0 || g.y != 0)) return false;
+    // A body on an axis stays in Box2D: its solver keeps the sign of a zero coordinate, where a
+    // SetTransform would make it a plus zero.
+    const b2Vec2 c = b.GetWorldCenter();
+    const b2Vec2 centre = b.GetLocalCenter();
+    if (c.x == 0 || c.y == 0 || centre.x != 0 || centre.y != 0) return false;
+    // Box2D's own sleep test: a body this fast gathers no sleep time, so it would never be put to sleep.
+    const b2Vec2 v = b.GetLinearVelocity();
+    if (!(b2Dot(v, v) > b2_linearSleepTolerance * b2_linearSleepTolerance)) return false;
+    for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext())
+        if (!f->IsSensor()) return false;
+    return true;
+}
+
+bool PhysicsSystem::MeetsRestingBody(const b2Body& body) {
+    for (const b2ContactEdge* e = body.GetContactList(); e; e = e->next)
+        if (!e->other->IsAwake()) return true;
+    return false;
 }
 
 // ---- After a step -------------------------------------------------------------------------------
 
+void PhysicsSystem::MoveCoasting() {
+    if (coasting_ == 0) return;
+    // In Box2D's order of bodies, as its solver hands their moves to the broad phase.
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        Rigidbody2D* rb = reinterpret_cast<Node*>(b->GetUserData().pointer)->rigidbody;
+        if (rb && rb->coasting_ && b == rb->body_) Coast(*b, *rb);
+    }
+    findsContacts_ = true;
+}
+
+// What Box2D's island solver does to a lone body, operation for operation and in the same order. Its
+// inverse mass is one over the mass, as SetMassData makes it; a coasting body has no force, torque,
+// turning or inverse inertia, and no contact constraint to solve.
+void PhysicsSystem::Coast(b2Body& body, Rigidbody2D& rb) {
+    constexpr float h = kStep;
+    b2Vec2 c = body.GetWorldCenter();
+    float a = body.GetAngle();
+    b2Vec2 v = ToB2(rb.heldVelocity_);
+    float w = 0;
+    v += h * (1.0f / body.GetMass()) *
+         (body.GetGravityScale() * body.GetMass() * world_->GetGravity() + b2Vec2(0, 0));
+    w += h * 0.0f * 0.0f;
+    v *= 1.0f / (1.0f + h * body.GetLinearDamping());
+    w *= 1.0f / (1.0f + h * body.GetAngularDamping());
+    const b2Vec2 translation = h * v;
+    if (b2Dot(translation, translation) > b2_maxTranslationSquared)
+        v *= b2_maxTranslation / translation.Length();
+    c += h * v;
+    a += h * w;
+    body.SetTransform(c, a);  // with the mass on the body's origin, that is where the solver puts it
+    rb.heldVelocity_ = {v.x, v.y};
+}
+
 void PhysicsSystem::Pull(Node& node) {
-    if (!node.rigidbody || !node.main || node.appliedType == RigidbodyType2D::Static) return;
-    if (!node.main->IsEnabled() || !node.main->IsAwake()) return;
+    if (!node.rigidbody) return;
+    node.rigidbody->forced_ = false;  // Box2D clears the forces after every step
+    if (!node.main || node.appliedType == RigidbodyType2D::Static) return;
+    if (!node.main->IsEnabled() || !(node.main->IsAwake() || node.rigidbody->coasting_)) return;
     Transform& t = node.owner->transform;
     const b2Vec2 p = node.main->GetPosition();
     t.SetPosition({p.x, p.y, node.lastPosition.z});
@@ -585,6 +680,7 @@ void PhysicsSystem::DestroyBodies(Node& node) {
     if (node.rigidbody) {
         Rigidbody2D& rb = *node.rigidbody;
         if (node.main) rb.heldVelocity_ = rb.velocity();
+        rb.coasting_ = false;
         rb.body_ = nullptr;
         rb.sensorBody_ = nullptr;
     }
@@ -648,6 +744,7 @@ void PhysicsSystem::MakeFixture(Collider2D& collider, Node& node) {
     def.filter.maskBits = layers_.MaskBits(layer);
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&collider);
     collider.fixture_ = body.CreateFixture(&def);
+    findsContacts_ = true;
     collider.appliedTrigger_ = collider.isTrigger;
     collider.appliedLayer_ = collider.layer;
 }

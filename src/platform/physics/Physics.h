@@ -7,6 +7,11 @@
 // Box2D only makes contacts where a dynamic body takes part, yet every trigger must meet everything.
 // So trigger colliders on anything that is not a dynamic body ride on a dynamic "sensor body" of their
 // own, without gravity, which is placed where its owner stands before every step.
+//
+// A body that nothing can push (sensors only, no gravity, no drag, no force, no turning, too fast to
+// fall asleep) would only go in a straight line, yet Box2D would solve it as an island of its own on
+// every step. Such a body coasts: it is kept asleep in Box2D, where its contacts with awake bodies are
+// still tested, and moved after the step by the very arithmetic Box2D's solver would use.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +62,8 @@ class PhysicsSystem : public WorldSystem {
     PhysicsLayers& layers() { return layers_; }
     /// Box2D bodies alive now, sensor bodies included; tools and tests check that nothing lingers.
     int bodyCount() const;
+    /// Bodies that coast on this step, moved by the facility instead of Box2D's solver.
+    int coastingCount() const { return coasting_; }
 
   private:
     friend class Rigidbody2D;
@@ -86,7 +93,12 @@ class PhysicsSystem : public WorldSystem {
     void ApplyMass(Node& node);
     void PushPose(Node& node);
     void Place(b2Body& body, b2Vec2 at, float angle);
+    void StartCoasting();
+    bool CanCoast(const Node& node) const;
+    static bool MeetsRestingBody(const b2Body& body);
     // After a step.
+    void MoveCoasting();
+    void Coast(b2Body& body, Rigidbody2D& rb);
     void Pull(Node& node);
     void Deliver();
     void Tell(SceneObject& object, SceneObject& other);
@@ -119,6 +131,8 @@ class PhysicsSystem : public WorldSystem {
     bool attachDirty_ = false;  // a body came or went: every collider checks where it rides
     bool placedThisStep_ = false;
     b2Body* standing_ = nullptr;  // a body this step's push found where it stands, left unplaced
+    bool findsContacts_ = false;  // Box2D will look for new contacts as the next step starts
+    int coasting_ = 0;
 };
 
 }  // namespace platform

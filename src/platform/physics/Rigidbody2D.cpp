@@ -16,13 +16,13 @@ void Rigidbody2D::CheckFields(JsonFieldReader& r) const {
 }
 
 Vector2 Rigidbody2D::velocity() const {
-    if (!body_) return heldVelocity_;
+    if (!body_ || coasting_) return heldVelocity_;
     const b2Vec2 v = body_->GetLinearVelocity();
     return {v.x, v.y};
 }
 
 void Rigidbody2D::SetVelocity(Vector2 v) {
-    if (body_)
+    if (body_ && !coasting_)
         body_->SetLinearVelocity({v.x, v.y});
     else
         heldVelocity_ = v;
@@ -31,24 +31,40 @@ void Rigidbody2D::SetVelocity(Vector2 v) {
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
     if (!pushable()) return;
     if (mode == ForceMode2D::Impulse) {
-        if (body_)
+        if (body_ && !coasting_)
             body_->ApplyLinearImpulseToCenter({force.x, force.y}, true);
+        else if (body_)
+            heldVelocity_ = heldVelocity_ + force * (1.0f / body_->GetMass());  // Box2D's inverse mass
         else
             heldVelocity_ = heldVelocity_ + force * (1.0f / std::max(mass, kMinMass));
+    } else if (body_) {
+        if (coasting_) StopCoasting();  // Box2D spreads the force over the step, so it solves the body
+        body_->ApplyForceToCenter({force.x, force.y}, true);
+        forced_ = true;
     } else {
-        if (body_)
-            body_->ApplyForceToCenter({force.x, force.y}, true);
-        else
-            heldForce_ = heldForce_ + force;  // handed to the body when it is built, before its first step
+        heldForce_ = heldForce_ + force;  // handed to the body when it is built, before its first step
     }
 }
 
 bool Rigidbody2D::IsAwake() const {
-    return body_ && body_->IsAwake();
+    return body_ && (coasting_ || body_->IsAwake());
 }
 
 void Rigidbody2D::WakeUp() {
-    if (body_) body_->SetAwake(true);
+    if (body_ && !coasting_) body_->SetAwake(true);
+}
+
+void Rigidbody2D::Coast() {
+    const b2Vec2 v = body_->GetLinearVelocity();
+    heldVelocity_ = {v.x, v.y};
+    coasting_ = true;
+    body_->SetAwake(false);
+}
+
+void Rigidbody2D::StopCoasting() {
+    coasting_ = false;
+    body_->SetAwake(true);
+    body_->SetLinearVelocity({heldVelocity_.x, heldVelocity_.y});
 }
 
 void Rigidbody2D::OnEnable() {

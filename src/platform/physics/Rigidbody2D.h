@@ -49,7 +49,7 @@ class Rigidbody2D : public Component {
     /// A force (newtons) acts over the next step only; an impulse (newton seconds) adds impulse ÷ mass to
     /// the velocity now. Kinematic and static bodies ignore both.
     void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
-    /// False while Box2D lets the body sleep, and before it has a body at all.
+    /// False while Box2D lets the body sleep, and before it has a body at all. A coasting body is awake.
     bool IsAwake() const;
     void WakeUp();
 
@@ -60,12 +60,17 @@ class Rigidbody2D : public Component {
     friend class PhysicsSystem;
     static constexpr float kMinMass = 1e-4f;  // Box2D treats no mass as a mass of one
     bool pushable() const { return bodyType == RigidbodyType2D::Dynamic; }
+    // A coasting body is asleep in Box2D, which zeroes its velocity there: the velocity is kept here.
+    void Coast();
+    void StopCoasting();
 
     detail::BodyNode* node_ = nullptr;
     b2Body* body_ = nullptr;
     b2Body* sensorBody_ = nullptr;  // carries the trigger colliders of a body that is not dynamic
-    Vector2 heldVelocity_;          // while there is no body
+    Vector2 heldVelocity_;          // while there is no body, or while it coasts
     Vector2 heldForce_;
+    bool coasting_ = false;  // moved by the facility after the step, not solved by Box2D
+    bool forced_ = false;    // a force waits for the next step
 };
 
 /// Scene files and the state dump name the body type; older files give 0, 1 or 2.
