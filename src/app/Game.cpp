@@ -15,6 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/data/AssetError.h"
 #include "platform/data/AssetFolder.h"
+#include "platform/data/ReadAhead.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/Files.h"
 #include "platform/persist/PreferenceStore.h"
@@ -65,6 +66,7 @@ void Game::Start() {
     platform::RegisterSceneFiles(world_, platform::AssetFolder::File("scenes"));
     platform::InstallSceneFiles(world_);
     const platform::SceneEntry& first = ChosenScene();
+    platform::ReadAheadFor(first);
     platform::Systems::InstallAll(world_, {.headless = options_.headless});
     StartRecording(seed, first);
     BuildFirstScene(first);
@@ -138,7 +140,8 @@ long long Game::Run(Frontend& frontend, std::optional<long long> frames,
 bool Game::Shutdown() {
     if (shutDown_) return true;
     shutDown_ = true;
-    world_.Clear();  // last moments (OnDisable, OnDestroy) may still write preferences
+    platform::ReadAhead::Stop();  // what was read ahead and never asked for goes
+    world_.Clear();               // last moments (OnDisable, OnDestroy) may still write preferences
     if (options_.headless) platform::Clock::ResetSource();
     const bool saved = platform::SaveFile::WriteUnsaved();
     const bool flushed = platform::Prefs::Close();

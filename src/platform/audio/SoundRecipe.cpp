@@ -1,6 +1,7 @@
 #include "platform/audio/SoundRecipe.h"
 
 #include "platform/data/JsonFile.h"
+#include "platform/data/ReadAhead.h"
 #include "platform/data/RecipeFields.h"
 #include "platform/persist/RenderCache.h"
 
@@ -324,8 +325,21 @@ SoundRecipe SoundRecipe::Parse(const json& recipe, const std::string& name) {
     return r;
 }
 
+namespace {
+
+SoundRecipe Read(const std::string& path) {
+    return SoundRecipe::Parse(ReadJsonFile(path), std::filesystem::path(path).stem().string());
+}
+
+// Recipes are read and checked ahead, on the read-ahead's workers, while the game starts.
+[[maybe_unused]] const bool kReadAhead = ReadAhead::Kind<SoundRecipe>("sounds", Read);
+
+}  // namespace
+
 SoundRecipe SoundRecipe::Load(const std::filesystem::path& file) {
-    return Parse(ReadJsonFile(file.string()), file.stem().string());
+    if (std::optional<SoundRecipe> ready = ReadAhead::Take<SoundRecipe>(file.string()))
+        return std::move(*ready);
+    return Read(file.string());
 }
 
 }  // namespace platform

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
+#include "platform/data/ReadAhead.h"
 #include "platform/data/SceneFile.h"
 #include "platform/data/Template.h"
 
@@ -159,6 +161,12 @@ std::unique_ptr<PreparedScene> PrepareSceneFile(const SceneEntry& entry) {
 
 void InstallSceneFiles(World& world) {
     world.scenes().source = PrepareSceneFile;
+}
+
+void ReadAheadFor(const SceneEntry& first) {
+    // Leave a core to the game itself; three readers keep well ahead of it.
+    const unsigned cores = std::thread::hardware_concurrency();
+    ReadAhead::Start({first.file}, {"templates", "data", "sprites", "sounds"}, std::clamp(cores, 2u, 4u) - 1);
 }
 
 }  // namespace platform

@@ -37,6 +37,10 @@ std::unique_ptr<PreparedScene> PrepareSceneFile(const SceneEntry& entry);
 /// Makes `world` load scenes from their files.
 void InstallSceneFiles(World& world);
 
+/// Starts reading ahead, on worker threads (ReadAhead), the files that building and playing `first`
+/// reads: the scene's own, then every template, data asset, sprite and sound recipe of the asset folder.
+void ReadAheadFor(const SceneEntry& first);
+
 }  // namespace platform
 
 #define MUMBO_ASSET_WARMER_CONCAT2(a, b) a##b

@@ -1,11 +1,13 @@
 #include "platform/data/JsonFile.h"
 
 #include "platform/data/AssetError.h"
+#include "platform/data/ReadAhead.h"
 #include "platform/persist/Files.h"
 
 namespace platform {
 
 nlohmann::json ReadJsonFile(const std::string& path) {
+    if (std::optional<nlohmann::json> ready = ReadAhead::Take<nlohmann::json>(path)) return std::move(*ready);
     const ReadResult read = Files::ReadAll(path);
     if (!read) throw AssetError(path + ": cannot read: " + read.error);
     try {

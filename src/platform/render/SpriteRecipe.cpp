@@ -2,6 +2,7 @@
 
 #include "platform/data/FieldIO.h"
 #include "platform/data/JsonFile.h"
+#include "platform/data/ReadAhead.h"
 #include "platform/data/RecipeFields.h"
 #include "platform/persist/RenderCache.h"
 
@@ -302,8 +303,21 @@ SpriteRecipe SpriteRecipe::Parse(const json& recipe, const std::string& name) {
     return r;
 }
 
+namespace {
+
+SpriteRecipe Read(const std::string& path) {
+    return SpriteRecipe::Parse(ReadJsonFile(path), std::filesystem::path(path).stem().string());
+}
+
+// Recipes are read and checked ahead, on the read-ahead's workers, while the game starts.
+[[maybe_unused]] const bool kReadAhead = ReadAhead::Kind<SpriteRecipe>("sprites", Read);
+
+}  // namespace
+
 SpriteRecipe SpriteRecipe::Load(const std::filesystem::path& file) {
-    return Parse(ReadJsonFile(file.string()), file.stem().string());
+    if (std::optional<SpriteRecipe> ready = ReadAhead::Take<SpriteRecipe>(file.string()))
+        return std::move(*ready);
+    return Read(file.string());
 }
 
 int SpriteRecipe::NaturalWidth() const {
