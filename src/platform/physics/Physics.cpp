@@ -26,7 +26,8 @@ struct BodyNode {
     float lastRotation = 0;
     bool needsSync = false;  // shapes changed in place: the broad phase must hear of it
     bool massDirty = true;
-    size_t index = 0;  // in nodes_
+    bool mayCoast = false;  // while a step is prepared
+    size_t index = 0;       // in nodes_
 
     bool dynamic() const { return rigidbody && appliedType == RigidbodyType2D::Dynamic; }
 };
@@ -111,18 +112,50 @@ bool ProxiesHold(const b2BroadPhase& broadPhase, const b2Fixture& fixture, const
     return true;
 }
 
+// Whether the tree boxes of every fixture of `body` hold its shapes placed at `xf`.
+bool BoxesHold(const b2BroadPhase& broadPhase, const b2Body& body, const b2Transform& xf) {
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        const b2Shape& shape = *f->GetShape();
+        for (int32 child = 0; child < shape.GetChildCount(); ++child) {
+            const auto& proxy = reinterpret_cast<const b2FixtureProxy&>(f->GetAABB(child));
+            b2AABB aabb;
+            shape.ComputeAABB(&aabb, xf, child);
+            if (!broadPhase.GetFatAABB(proxy.proxyId).Contains(aabb)) return false;
+        }
+    }
+    return true;
+}
+
+// Tells the broad phase of a body's move to `xf` by `displacement`, as Box2D's own synchronisation of a
+// moving body does: tree boxes it has left are rebuilt, widened ahead of it.
+void MoveBoxes(b2BroadPhase& broadPhase, const b2Body& body, const b2Transform& xf, b2Vec2 displacement) {
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        const b2Shape& shape = *f->GetShape();
+        for (int32 child = 0; child < shape.GetChildCount(); ++child) {
+            const auto& proxy = reinterpret_cast<const b2FixtureProxy&>(f->GetAABB(child));
+            b2AABB aabb;
+            shape.ComputeAABB(&aabb, xf, child);
+            broadPhase.MoveProxy(proxy.proxyId, aabb, displacement);
+        }
+    }
+}
+
 // Whether b2Body::SetTransform to `at`, unturned, would change nothing but the start of the body's sweep
 // (which Box2D sets again before a step reads it, for every body that is not static): it stands there
 // bit for bit and its proxies hold. Turned bodies always move: their sine and cosine are Box2D's to make.
-bool StandsAt(const b2BroadPhase& broadPhase, const b2Body& body, b2Vec2 at, float angle) {
+// A coasting body stands where the facility has it (`coastAt`), whatever Box2D last heard.
+bool StandsAt(const b2BroadPhase& broadPhase, const b2Body& body, b2Vec2 at, float angle,
+              const b2Vec2* coastAt) {
     if (!Same(angle, 0.0f) || body.GetType() == b2_staticBody || !body.IsEnabled()) return false;
     b2Transform xf;
     xf.p = at;
     xf.q.SetIdentity();
     const b2Transform& now = body.GetTransform();
-    if (!Same(now.p, at) || !Same(now.q.s, xf.q.s) || !Same(now.q.c, xf.q.c) || !Same(body.GetAngle(), angle))
+    const b2Vec2 p = coastAt ? *coastAt : now.p;
+    if (!Same(p, at) || !Same(now.q.s, xf.q.s) || !Same(now.q.c, xf.q.c) || !Same(body.GetAngle(), angle))
         return false;
-    if (!Same(body.GetWorldCenter(), b2Mul(xf, body.GetLocalCenter()))) return false;
+    const b2Vec2 centre = coastAt ? *coastAt : body.GetWorldCenter();
+    if (!Same(centre, b2Mul(xf, body.GetLocalCenter()))) return false;
     for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
         if (!ProxiesHold(broadPhase, *f, xf)) return false;
     return true;
@@ -293,13 +326,15 @@ void PhysicsSystem::Prepare() {
     for (size_t i = 0; i < colliders_.size(); ++i) SyncFixture(*colliders_[i]);
     placedThisStep_ = false;
     standing_ = nullptr;
+    standingCoasting_ = nullptr;
     for (auto& n : nodes_) {
         ApplyMass(*n);
         PushPose(*n);
     }
     // Every SetTransform tells the world to look for new contacts as the step starts; one is enough.
     if (standing_ && !placedThisStep_) {
-        standing_->SetTransform(standing_->GetPosition(), standing_->GetAngle());
+        standing_->SetTransform(ToB2(standingAt_), standing_->GetAngle());
+        if (standingCoasting_) standingCoasting_->behind_ = false;
         findsContacts_ = true;
     }
     StartCoasting();
@@ -335,8 +370,10 @@ void PhysicsSystem::ReattachMoved() {
 
 void PhysicsSystem::SyncBody(Node& node) {
     Rigidbody2D& rb = *node.rigidbody;
-    // Whatever changed since the last step is Box2D's to hear of with the body as it would be.
-    if (rb.coasting_) rb.StopCoasting();
+    if (rb.coasting_) {
+        if (KeepsCoasting(node)) return;  // nothing of the body changed
+        StopCoasting(rb);                 // Box2D hears of the change with the body as it would have it
+    }
     if (!node.main) {
         node.appliedType = rb.bodyType;
         rb.body_ = node.main = MakeBody(node, ToB2(rb.bodyType), false);
@@ -382,12 +419,17 @@ void PhysicsSystem::ChangeType(Node& node) {
 void PhysicsSystem::SyncFixture(Collider2D& collider) {
     if (!collider.node_) Attach(collider);
     Node& node = *collider.node_;
+    Rigidbody2D* coasting = node.rigidbody && node.rigidbody->coasting_ ? node.rigidbody : nullptr;
     if (collider.fixture_ &&
-        (collider.isTrigger != collider.appliedTrigger_ || collider.layer != collider.appliedLayer_))
+        (collider.isTrigger != collider.appliedTrigger_ || collider.layer != collider.appliedLayer_)) {
+        if (coasting) StopCoasting(*coasting);
         DestroyFixture(collider);
+    }
     const ColliderShape shape = collider.ShapeIn(node.owner->transform);
     if (collider.fixture_ && shape.NearlyEquals(collider.applied_)) return;
     const bool keepsMass = collider.fixture_ && KeepsMass(node, collider.applied_, shape);
+    // Only a shape that grows or shrinks in place can change under a coasting body.
+    if (coasting && coasting->coasting_ && !keepsMass) StopCoasting(*coasting);
     collider.applied_ = shape;
     if (collider.fixture_)
         Reshape(*collider.fixture_->GetShape(), shape);
@@ -424,6 +466,7 @@ void PhysicsSystem::Refilter() {
 void PhysicsSystem::ApplyMass(Node& node) {
     if (!node.massDirty) return;
     node.massDirty = false;
+    if (node.rigidbody && node.rigidbody->coasting_) StopCoasting(*node.rigidbody);
     if (!node.dynamic() || !node.main) return;
     // The designer's mass, spread the way the shapes are.
     float area = 0, inertia = 0;
@@ -453,10 +496,11 @@ void PhysicsSystem::PushPose(Node& node) {
         node.lastPosition = p;
         node.lastRotation = r;
         const b2Vec2 at(p.x, p.y);
+        Rigidbody2D* coasting = node.rigidbody && node.rigidbody->coasting_ ? node.rigidbody : nullptr;
         for (b2Body* b : {node.main, node.sensor}) {
             if (!b) continue;
-            Place(*b, at, r * math::kDeg2Rad);
-            b->SetAwake(true);
+            Place(*b, at, r * math::kDeg2Rad, b == node.main ? coasting : nullptr);
+            if (!coasting) b->SetAwake(true);
         }
     }
     // A kinematic body's triggers ride on its sensor body at the same speed, so they stay together.
@@ -468,51 +512,93 @@ void PhysicsSystem::PushPose(Node& node) {
 
 // A pulsing hazard is placed where it stands on most steps, its grown shape still inside its broad-phase
 // box: then SetTransform would only spend the time.
-void PhysicsSystem::Place(b2Body& body, b2Vec2 at, float angle) {
-    if (StandsAt(world_->GetContactManager().m_broadPhase, body, at, angle)) {
+void PhysicsSystem::Place(b2Body& body, b2Vec2 at, float angle, Rigidbody2D* coasting) {
+    const b2Vec2 coastAt = coasting ? ToB2(coasting->coastAt_) : b2Vec2();
+    if (StandsAt(world_->GetContactManager().m_broadPhase, body, at, angle, coasting ? &coastAt : nullptr)) {
         standing_ = &body;
+        standingAt_ = {at.x, at.y};
+        standingCoasting_ = coasting;
         return;
     }
     body.SetTransform(at, angle);
     placedThisStep_ = true;
     findsContacts_ = true;
+    if (!coasting) return;
+    const b2Vec2 c = body.GetWorldCenter();
+    coasting->coastAt_ = {c.x, c.y};
+    coasting->behind_ = false;
 }
 
 void PhysicsSystem::StartCoasting() {
     coasting_ = 0;
-    bool contactsFound = !findsContacts_;
     for (auto& n : nodes_) {
-        if (!CanCoast(*n)) continue;
-        // Box2D tests a contact only while one of its bodies is awake, so a coasting body would miss the
-        // shapes of sleeping and static bodies: one that touches such a body in the broad phase is solved
-        // as usual on this step. Bodies that coast already count as asleep, so of two coasting bodies
-        // that touch, the later one stays awake. The step's new contacts count too: Box2D would find the
-        // same ones, in the same order, first thing in the step.
-        if (!contactsFound) {
-            const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
-            contactsFound = true;
+        n->mayCoast = CanCoast(*n);
+        if (!n->mayCoast && n->rigidbody && n->rigidbody->coasting_) StopCoasting(*n->rigidbody);
+    }
+    // Box2D finds the step's new contacts first thing in the step; found now (the same ones, in the same
+    // order), they show which coasting bodies it will test on this step, and those must be where they are.
+    while (findsContacts_) {
+        findsContacts_ = false;
+        const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
+        for (auto& n : nodes_) {
+            Rigidbody2D* rb = n->rigidbody;
+            if (rb && rb->coasting_ && rb->behind_ && n->main->GetContactList()) CatchUp(*rb);
         }
-        if (MeetsRestingBody(*n->main)) continue;
-        n->rigidbody->Coast();
+    }
+    // Box2D tests a contact only while one of its bodies is awake, so a coasting body would miss the
+    // shapes of sleeping and static bodies: one that touches such a body in the broad phase is solved as
+    // usual on this step. Bodies that coast already count as asleep, so of two coasting bodies that
+    // touch, the later one stays awake.
+    for (auto& n : nodes_) {
+        if (!n->mayCoast) continue;
+        Rigidbody2D& rb = *n->rigidbody;
+        if (MeetsRestingBody(*n->main)) {
+            if (rb.coasting_) StopCoasting(rb);
+            continue;
+        }
+        if (!rb.coasting_) rb.Coast();
         ++coasting_;
     }
+}
+
+void PhysicsSystem::CatchUp(Rigidbody2D& rb) {
+    if (!rb.behind_) return;
+    rb.body_->SetTransform(ToB2(rb.coastAt_), rb.body_->GetAngle());
+    rb.behind_ = false;
+    findsContacts_ = true;
+}
+
+void PhysicsSystem::StopCoasting(Rigidbody2D& rb) {
+    CatchUp(rb);
+    rb.coasting_ = false;
+    rb.body_->SetAwake(true);
+    rb.body_->SetLinearVelocity(ToB2(rb.heldVelocity_));
+}
+
+bool PhysicsSystem::KeepsCoasting(const Node& node) {
+    const Rigidbody2D& rb = *node.rigidbody;
+    const b2Body& b = *node.main;
+    return rb.bodyType == node.appliedType && b.GetGravityScale() == rb.gravityScale &&
+           b.GetLinearDamping() == rb.linearDrag && b.IsFixedRotation() == rb.fixedRotation &&
+           node.appliedMass == rb.mass && b.IsEnabled() == rb.simulated;
 }
 
 bool PhysicsSystem::CanCoast(const Node& node) const {
     if (!node.dynamic() || !node.main || node.sensor || node.rigidbody->forced_) return false;
     const b2Body& b = *node.main;
-    if (!b.IsEnabled() || !b.IsAwake() || !b.IsFixedRotation() || b.GetAngularVelocity() != 0 ||
-        b.GetLinearDamping() != 0)
+    const Rigidbody2D& rb = *node.rigidbody;
+    if (!b.IsEnabled() || !(rb.coasting_ || b.IsAwake()) || !b.IsFixedRotation() ||
+        b.GetAngularVelocity() != 0 || b.GetLinearDamping() != 0)
         return false;
     const b2Vec2 g = world_->GetGravity();
     if (b.GetGravityScale() != 0 && (g.x != 0 || g.y != 0)) return false;
     // A body on an axis stays in Box2D: its solver keeps the sign of a zero coordinate, where a
     // SetTransform would make it a plus zero.
-    const b2Vec2 c = b.GetWorldCenter();
+    const b2Vec2 c = rb.coasting_ ? ToB2(rb.coastAt_) : b.GetWorldCenter();
     const b2Vec2 centre = b.GetLocalCenter();
     if (c.x == 0 || c.y == 0 || centre.x != 0 || centre.y != 0) return false;
     // Box2D's own sleep test: a body this fast gathers no sleep time, so it would never be put to sleep.
-    const b2Vec2 v = b.GetLinearVelocity();
+    const b2Vec2 v = rb.coasting_ ? ToB2(rb.heldVelocity_) : b.GetLinearVelocity();
     if (!(b2Dot(v, v) > b2_linearSleepTolerance * b2_linearSleepTolerance)) return false;
     for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext())
         if (!f->IsSensor()) return false;
@@ -534,7 +620,6 @@ void PhysicsSystem::MoveCoasting() {
         Rigidbody2D* rb = reinterpret_cast<Node*>(b->GetUserData().pointer)->rigidbody;
         if (rb && rb->coasting_ && b == rb->body_) Coast(*b, *rb);
     }
-    findsContacts_ = true;
 }
 
 // What Box2D's island solver does to a lone body, operation for operation and in the same order. Its
@@ -542,7 +627,8 @@ void PhysicsSystem::MoveCoasting() {
 // turning or inverse inertia, and no contact constraint to solve.
 void PhysicsSystem::Coast(b2Body& body, Rigidbody2D& rb) {
     constexpr float h = kStep;
-    b2Vec2 c = body.GetWorldCenter();
+    const b2Vec2 from = ToB2(rb.coastAt_);
+    b2Vec2 c = from;
     float a = body.GetAngle();
     b2Vec2 v = ToB2(rb.heldVelocity_);
     float w = 0;
@@ -556,8 +642,24 @@ void PhysicsSystem::Coast(b2Body& body, Rigidbody2D& rb) {
         v *= b2_maxTranslation / translation.Length();
     c += h * v;
     a += h * w;
-    body.SetTransform(c, a);  // with the mass on the body's origin, that is where the solver puts it
     rb.heldVelocity_ = {v.x, v.y};
+    rb.coastAt_ = {c.x, c.y};
+    if (!Same(a, body.GetAngle())) {
+        body.SetTransform(c, a);  // with the mass on the body's origin, that is where the solver puts it
+        rb.behind_ = false;
+        findsContacts_ = true;
+        return;
+    }
+    // Box2D hears of the move when it tests a contact of the body, or when the body leaves its tree
+    // boxes; until then its idea of where the body is serves nothing.
+    b2Transform xf = body.GetTransform();
+    xf.p = c;
+    b2BroadPhase& broadPhase = const_cast<b2BroadPhase&>(world_->GetContactManager().m_broadPhase);
+    if (!BoxesHold(broadPhase, body, xf)) {
+        MoveBoxes(broadPhase, body, xf, c - from);
+        findsContacts_ = true;
+    }
+    rb.behind_ = true;
 }
 
 void PhysicsSystem::Pull(Node& node) {
@@ -566,7 +668,7 @@ void PhysicsSystem::Pull(Node& node) {
     if (!node.main || node.appliedType == RigidbodyType2D::Static) return;
     if (!node.main->IsEnabled() || !(node.main->IsAwake() || node.rigidbody->coasting_)) return;
     Transform& t = node.owner->transform;
-    const b2Vec2 p = node.main->GetPosition();
+    const b2Vec2 p = node.rigidbody->coasting_ ? ToB2(node.rigidbody->coastAt_) : node.main->GetPosition();
     t.SetPosition({p.x, p.y, node.lastPosition.z});
     // Read back what the hierarchy made of it, so the next push sees no move. A body that does not turn
     // leaves the rotation as the push found it.
@@ -681,6 +783,7 @@ void PhysicsSystem::DestroyBodies(Node& node) {
         Rigidbody2D& rb = *node.rigidbody;
         if (node.main) rb.heldVelocity_ = rb.velocity();
         rb.coasting_ = false;
+        rb.behind_ = false;
         rb.body_ = nullptr;
         rb.sensorBody_ = nullptr;
     }

@@ -92,10 +92,13 @@ class PhysicsSystem : public WorldSystem {
     void Refilter();
     void ApplyMass(Node& node);
     void PushPose(Node& node);
-    void Place(b2Body& body, b2Vec2 at, float angle);
+    void Place(b2Body& body, b2Vec2 at, float angle, Rigidbody2D* coasting);
     void StartCoasting();
     bool CanCoast(const Node& node) const;
     static bool MeetsRestingBody(const b2Body& body);
+    void CatchUp(Rigidbody2D& rb);
+    void StopCoasting(Rigidbody2D& rb);
+    static bool KeepsCoasting(const Node& node);
     // After a step.
     void MoveCoasting();
     void Coast(b2Body& body, Rigidbody2D& rb);
@@ -131,6 +134,8 @@ class PhysicsSystem : public WorldSystem {
     bool attachDirty_ = false;  // a body came or went: every collider checks where it rides
     bool placedThisStep_ = false;
     b2Body* standing_ = nullptr;  // a body this step's push found where it stands, left unplaced
+    Vector2 standingAt_;
+    Rigidbody2D* standingCoasting_ = nullptr;
     bool findsContacts_ = false;  // Box2D will look for new contacts as the next step starts
     int coasting_ = 0;
 };

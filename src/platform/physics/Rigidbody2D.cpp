@@ -38,7 +38,8 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
         else
             heldVelocity_ = heldVelocity_ + force * (1.0f / std::max(mass, kMinMass));
     } else if (body_) {
-        if (coasting_) StopCoasting();  // Box2D spreads the force over the step, so it solves the body
+        // Box2D spreads the force over the step, so it solves the body.
+        if (coasting_) PhysicsSystem::Of(gameObject().world())->StopCoasting(*this);
         body_->ApplyForceToCenter({force.x, force.y}, true);
         forced_ = true;
     } else {
@@ -57,14 +58,11 @@ void Rigidbody2D::WakeUp() {
 void Rigidbody2D::Coast() {
     const b2Vec2 v = body_->GetLinearVelocity();
     heldVelocity_ = {v.x, v.y};
+    const b2Vec2 c = body_->GetWorldCenter();
+    coastAt_ = {c.x, c.y};
+    behind_ = false;
     coasting_ = true;
     body_->SetAwake(false);
-}
-
-void Rigidbody2D::StopCoasting() {
-    coasting_ = false;
-    body_->SetAwake(true);
-    body_->SetLinearVelocity({heldVelocity_.x, heldVelocity_.y});
 }
 
 void Rigidbody2D::OnEnable() {

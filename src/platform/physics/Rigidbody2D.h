@@ -62,7 +62,6 @@ class Rigidbody2D : public Component {
     bool pushable() const { return bodyType == RigidbodyType2D::Dynamic; }
     // A coasting body is asleep in Box2D, which zeroes its velocity there: the velocity is kept here.
     void Coast();
-    void StopCoasting();
 
     detail::BodyNode* node_ = nullptr;
     b2Body* body_ = nullptr;
@@ -70,7 +69,11 @@ class Rigidbody2D : public Component {
     Vector2 heldVelocity_;          // while there is no body, or while it coasts
     Vector2 heldForce_;
     bool coasting_ = false;  // moved by the facility after the step, not solved by Box2D
-    bool forced_ = false;    // a force waits for the next step
+    // While it coasts: where the body is. Box2D may still have it where it last heard of it (behind_),
+    // as long as the broad-phase boxes hold it here and no contact needs it.
+    Vector2 coastAt_;
+    bool behind_ = false;
+    bool forced_ = false;  // a force waits for the next step
 };
 
 /// Scene files and the state dump name the body type; older files give 0, 1 or 2.
