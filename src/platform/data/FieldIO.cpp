@@ -8,18 +8,17 @@ namespace platform {
 
 std::string JsonFieldReader::FieldPath() const {
     std::string path;
-    for (const auto& f : fieldPath_) {
-        if (!path.empty() && f.front() != '[') path += ".";
-        path += f;
+    for (const Step& step : fieldPath_) {
+        if (step.name.empty()) {
+            path += "[";  // appended: GCC 12 warns falsely on a chain of temporaries
+            path += std::to_string(step.index);
+            path += "]";
+            continue;
+        }
+        if (!path.empty()) path += ".";
+        path += step.name;
     }
     return path;
-}
-
-void JsonFieldReader::EnterElement(size_t i) {
-    std::string index = "[";  // appended: GCC 12 warns falsely on a chain of temporaries
-    index += std::to_string(i);
-    index += "]";
-    fieldPath_.push_back(std::move(index));
 }
 
 void JsonFieldReader::Fail(const std::string& message) const {

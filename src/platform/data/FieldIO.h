@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -40,12 +41,14 @@ class JsonFieldReader {
     JsonFieldReader(const nlohmann::json& object, FieldContext& context)
         : object_(object), context_(context) {}
 
+    /// `name` is a field list's literal: it is kept, not copied.
     template <class T>
     void operator()(const char* name, T& field) {
-        seen_.push_back(name);
-        const auto it = object_.find(name);
+        const std::string_view key(name);
+        seen_.push_back(key);
+        const auto it = object_.find(key);
         if (it == object_.end()) return;  // absent: the default stays
-        fieldPath_.push_back(name);
+        fieldPath_.push_back({key});
         try {
             FieldCodec<T>::Read(*it, field, *this);
         } catch (const nlohmann::json::exception& e) {
@@ -58,7 +61,7 @@ class JsonFieldReader {
     [[noreturn]] void Fail(const std::string& message) const;
     /// The same for a field of this object read earlier: a check that needs several fields at once.
     [[noreturn]] void FailAt(const char* field, const std::string& message) {
-        fieldPath_.push_back(field);
+        fieldPath_.push_back({field});
         Fail(message);
     }
     /// Fails on keys in the object that the visited field list did not name (a misspelt field).
@@ -84,13 +87,21 @@ class JsonFieldReader {
     }
 
   private:
+    /// One step of the path to the value being read: a field's name, or else an index in a list.
+    struct Step {
+        std::string_view name;
+        size_t index = 0;
+    };
+
     std::string FieldPath() const;
-    void EnterElement(size_t i);
+    void EnterElement(size_t i) { fieldPath_.push_back({{}, i}); }
 
     const nlohmann::json& object_;
     FieldContext& context_;
-    std::vector<std::string> seen_;
-    std::vector<std::string> fieldPath_;
+    // Every field is read through here, in checks and in every copy of a template: names are literals,
+    // kept as views, so reading a field allocates nothing.
+    std::vector<std::string_view> seen_;
+    std::vector<Step> fieldPath_;
 };
 
 class JsonFieldWriter {
