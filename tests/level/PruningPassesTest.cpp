@@ -3,6 +3,8 @@
 // both before and after the generating frame ends.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,14 @@
 namespace {
 
 using namespace level_fixture;
+
+/// Writes down, as it goes, the launcher it sits on.
+class LogsItsEnd : public Component {
+  public:
+    std::vector<size_t>* log = nullptr;
+    size_t index = 0;
+    void OnDestroy() override { log->push_back(index); }
+};
 
 /// Present: not destroyed at once. Doomed: destroyed at the end of this frame, still present now.
 bool Doomed(const SceneObject* o) {
@@ -91,6 +101,58 @@ TEST(DeleteTooCloseObstacles, TheEndlessThresholdIsWider) {
     GenerateLevelProbe::DeleteTooCloseObstacles(*s.generator, 1.2f + 0.5f);
     EXPECT_TRUE(near.IsGone());
     EXPECT_TRUE(far) << "2.5 from the first, and its only close neighbour went before its turn";
+}
+
+TEST(DeleteTooCloseObstacles, TakesTurnsInListOrderNotInHeightOrder) {
+    // Threshold 1.26. The middle launcher comes first in the list and clears both others; had the lowest
+    // taken the first turn, the highest would have stayed.
+    Shaft s;
+    const Ref<SceneObject> middle = s.Wall(11.0f), high = s.Wall(12.1f, 4), low = s.Wall(10.0f);
+    GenerateLevelProbe::DeleteTooCloseObstacles(*s.generator, 0.4f + 0.5f);
+    EXPECT_TRUE(middle);
+    EXPECT_TRUE(high.IsGone());
+    EXPECT_TRUE(low.IsGone());
+}
+
+TEST(PruningPasses, FindTheVeryNeighboursThatALookAtEveryLauncherFinds) {
+    // A crowded shaft on a 0.1 grid, in random list order: equal heights, gaps of exactly the distance
+    // and long runs of close launchers. What each launcher's fate must be follows from the heights alone.
+    std::mt19937 random(7);
+    std::vector<float> heights;
+    for (int i = 0; i < 300; ++i) heights.push_back(static_cast<float>(random() % 6000) / 10.0f);
+    std::vector<size_t> ends;  // outlives the shaft, whose last launchers go with it
+    Shaft s;
+    std::vector<Ref<SceneObject>> walls;
+    for (size_t i = 0; i < heights.size(); ++i) {
+        walls.emplace_back(s.Wall(heights[i], i % 2 ? 4.0f : -4.0f));
+        auto& log = walls.back()->AddComponent<LogsItsEnd>();
+        log.log = &ends;
+        log.index = i;
+    }
+    auto near = [&](size_t a, size_t b, float distance) {
+        return a != b && std::abs(heights[b] - heights[a]) < distance;
+    };
+
+    GenerateLevelProbe::RemoveDublicates(*s.generator);
+    for (size_t a = 0; a < walls.size(); ++a) {
+        bool crowded = false;
+        for (size_t b = 0; b < walls.size(); ++b) crowded = crowded || near(a, b, 1);
+        EXPECT_EQ(walls[a]->destroyPending(), crowded) << heights[a];
+    }
+
+    const float threshold = (1.2f + 0.5f) * 1.4f;  // endless
+    GenerateLevelProbe::DeleteTooCloseObstacles(*s.generator, 1.2f + 0.5f);
+    std::vector<bool> gone(walls.size(), false);
+    std::vector<size_t> order;  // each turn's neighbours in list order
+    for (size_t a = 0; a < walls.size(); ++a)
+        if (!gone[a])
+            for (size_t b = 0; b < walls.size(); ++b)
+                if (!gone[b] && near(a, b, threshold)) {
+                    gone[b] = true;
+                    order.push_back(b);
+                }
+    for (size_t a = 0; a < walls.size(); ++a) EXPECT_EQ(walls[a].IsGone(), gone[a]) << heights[a];
+    EXPECT_EQ(ends, order);
 }
 
 TEST(OnSpeedUp_SaveZone, ClearsLessThanThreeUnitsAroundThePointMoveDownBelowEachPowerUp) {

@@ -10,6 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/FieldCopy.h"
 #include "platform/data/FieldIO.h"
 
 namespace platform {
@@ -36,6 +37,11 @@ struct ComponentType {
     std::function<void(Component&, JsonFieldWriter&)> dump;
     /// The type's CheckFields, run once a checked file's references are filled; empty when it has none.
     std::function<void(const Component&, JsonFieldReader&)> check;
+    /// Copying fields from a prototype instead of reading them (see FieldCopy.h): where each field of a
+    /// prototype lives, whether all of them can be copied, and the copy itself.
+    std::function<std::vector<FieldAt>(Component&)> fieldsOf;
+    std::function<bool(Component&, const ObjectMap&)> copyable;
+    std::function<void(const std::vector<FieldAt>&, Component&, const ObjectMap&)> copy;
     std::map<std::string, BoundMethod> methods;
     /// A bound method by name, or nullptr.
     const BoundMethod* FindMethod(const std::string& method) const {
@@ -57,6 +63,20 @@ class ComponentRegistry {
         t.make = [] { return std::make_unique<T>(); };
         t.load = [](Component& c, JsonFieldReader& r) { VisitFields(static_cast<T&>(c), r); };
         t.dump = [](Component& c, JsonFieldWriter& w) { VisitFields(static_cast<T&>(c), w); };
+        t.fieldsOf = [](Component& c) {
+            FieldAddresses at;
+            VisitFields(static_cast<T&>(c), at);
+            return std::move(at.fields);
+        };
+        t.copyable = [](Component& c, const ObjectMap& prototype) {
+            CopyCheck check(prototype);
+            VisitFields(static_cast<T&>(c), check);
+            return check.ok;
+        };
+        t.copy = [](const std::vector<FieldAt>& from, Component& c, const ObjectMap& objects) {
+            FieldCopier copier(from, objects);
+            VisitFields(static_cast<T&>(c), copier);
+        };
         if constexpr (requires(const T& c, JsonFieldReader& r) { c.CheckFields(r); })
             t.check = [](const Component& c, JsonFieldReader& r) { static_cast<const T&>(c).CheckFields(r); };
         MethodTable table;

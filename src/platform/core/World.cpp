@@ -61,10 +61,12 @@ World::World() : previous_(gCurrent) {
     gCurrent = this;
 }
 
+World::World(Detached) : detached_(true) {}
+
 World::~World() {
     Clear();
     systems_.clear();
-    gCurrent = previous_;
+    if (!detached_) gCurrent = previous_;
 }
 
 World& World::Current() {

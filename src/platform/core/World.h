@@ -33,6 +33,10 @@ class WorldSystem {
 class World {
   public:
     World();
+    /// A world that never becomes the current one: it holds objects no frame ever runs (a template's
+    /// built prototype), made and dropped while another world is current.
+    struct Detached {};
+    explicit World(Detached);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -137,6 +141,7 @@ class World {
     InputState input_;
     SceneManagerState scenes_;
     World* previous_ = nullptr;
+    bool detached_ = false;
 };
 
 template <class T>

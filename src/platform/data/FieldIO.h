@@ -339,6 +339,8 @@ concept HasFields = std::is_class_v<T> && requires(T t, JsonFieldReader& r) {
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<HasFields<T>>> {
+    /// Reading is visiting its fields and nothing more, so a copy may be made field by field instead.
+    static constexpr bool kReadsNestedFields = true;
     static void Read(const nlohmann::json& j, T& v, JsonFieldReader& r) { r.ReadNested(j, v); }
     static nlohmann::json Write(const T& v, JsonFieldWriter&) {
         JsonFieldWriter nested;

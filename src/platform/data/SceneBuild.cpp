@@ -1,9 +1,11 @@
-// Building blueprints into a world, and checking them by building once in a scratch world.
+// Building blueprints into a world, checking them by building once in a scratch world, and building
+// them once as prototypes that copies are made from.
 #include <deque>
 #include <unordered_map>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
+#include "platform/data/Prototype.h"
 #include "platform/data/SceneFile.h"
 
 namespace platform {
@@ -54,6 +56,8 @@ class Builder {
 
     /// Objects made at the top of the tree so far, for cleaning up after a failure.
     std::vector<SceneObject*> made;
+    /// Every object made, in the order made.
+    std::vector<SceneObject*> created;
 
   private:
     struct Written {
@@ -84,6 +88,7 @@ class Builder {
         SceneObject& o = world_.CreateObject(look.name, parent);
         world_.BeginBuilding(o);
         if (parent == topParent_) made.push_back(&o);
+        created.push_back(&o);
         o.tag = look.tag;
         o.SetActive(look.active);
         o.transform.localPosition = look.position;
@@ -136,6 +141,92 @@ class Builder {
 };
 
 }  // namespace
+
+class Prototype {
+  public:
+    World world{World::Detached{}};
+    std::vector<SceneObject*> objects;  // in the order made
+    std::vector<int> parents;           // index in `objects`; -1 for a root
+    std::unordered_map<const SceneObject*, size_t> index;
+    struct Part {
+        const ComponentType* type;
+        std::vector<FieldAt> fields;
+    };
+    std::vector<std::vector<Part>> parts;  // each object's components, in order
+};
+
+std::shared_ptr<const Prototype> MakePrototype(const Blueprint& blueprint) {
+    auto p = std::make_shared<Prototype>();
+    Builder builder(p->world, nullptr, false);
+    builder.Build(blueprint, nullptr, nullptr);
+    builder.FillReferences();
+    p->objects = std::move(builder.created);
+    for (size_t i = 0; i < p->objects.size(); ++i) p->index.emplace(p->objects[i], i);
+    const ObjectMap itself(p->index, p->objects);
+    for (const SceneObject* o : p->objects) {
+        const Transform* parent = o->transform.parent();
+        p->parents.push_back(parent ? static_cast<int>(p->index.at(&parent->gameObject())) : -1);
+        auto& parts = p->parts.emplace_back();
+        for (const auto& c : o->components()) {
+            const Component& component = *c;
+            const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(component)));
+            if (!type || !type->copyable(*c, itself)) return nullptr;
+            parts.push_back({type, type->fieldsOf(*c)});
+        }
+    }
+    return p;
+}
+
+namespace {
+
+// The objects and their components, in the order the builder made them, without their fields yet.
+void MakeCopies(World& world, const Prototype& prototype, Transform* parent,
+                std::vector<SceneObject*>& copies, std::vector<SceneObject*>& roots) {
+    for (size_t i = 0; i < prototype.objects.size(); ++i) {
+        const SceneObject& from = *prototype.objects[i];
+        const int up = prototype.parents[i];
+        SceneObject& o =
+            world.CreateObject(from.name, up < 0 ? parent : &copies[static_cast<size_t>(up)]->transform);
+        world.BeginBuilding(o);
+        if (up < 0) roots.push_back(&o);
+        copies.push_back(&o);
+        o.tag = from.tag;
+        o.SetActive(from.activeSelf());
+        o.transform.localPosition = from.transform.localPosition;
+        o.transform.localScale = from.transform.localScale;
+        o.transform.localRotation = from.transform.localRotation;
+        for (size_t k = 0; k < from.components().size(); ++k) {
+            std::unique_ptr<Component> made = prototype.parts[i][k].type->make();
+            made->SetEnabled(from.components()[k]->enabled());
+            o.AddComponent(std::move(made));
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<SceneObject*> BuildFromPrototype(World& world, const Prototype& prototype, Transform* parent,
+                                             const Vector3* rootWorldPosition) {
+    std::vector<SceneObject*> copies;
+    copies.reserve(prototype.objects.size());
+    std::vector<SceneObject*> roots;
+    try {
+        MakeCopies(world, prototype, parent, copies, roots);
+        // Only now the fields: a reference may lead to an object made after its own.
+        const ObjectMap objects(prototype.index, copies);
+        for (size_t i = 0; i < copies.size(); ++i)
+            for (size_t k = 0; k < prototype.parts[i].size(); ++k) {
+                const Prototype::Part& part = prototype.parts[i][k];
+                part.type->copy(part.fields, *copies[i]->components()[k], objects);
+            }
+    } catch (...) {
+        for (SceneObject* r : roots) world.DestroyImmediate(*r);  // nothing has had a moment yet
+        throw;
+    }
+    if (rootWorldPosition && !roots.empty()) roots.front()->transform.SetPosition(*rootWorldPosition);
+    for (SceneObject* r : roots) world.FinishBuilding(*r);
+    return roots;
+}
 
 std::vector<SceneObject*> BuildBlueprint(World& world, const Blueprint& blueprint, Transform* parent,
                                          const Vector3* rootWorldPosition) {

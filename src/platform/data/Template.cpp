@@ -4,14 +4,31 @@
 
 #include "platform/core/World.h"
 #include "platform/data/AssetFolder.h"
+#include "platform/data/Prototype.h"
 #include "platform/data/SceneFile.h"
 
 namespace platform {
 namespace {
 
-std::map<std::string, std::shared_ptr<detail::TemplateSlot>>& Cache() {
-    static std::map<std::string, std::shared_ptr<detail::TemplateSlot>> cache;
-    return cache;
+using Slots = std::map<std::string, std::shared_ptr<detail::TemplateSlot>>;
+
+// A prototype holds the templates its fields name, which may be its own: its slot would keep itself
+// alive. Prototypes are dropped before the slots are let go.
+void DropPrototypes(Slots& slots) {
+    for (auto& [name, slot] : slots) slot->prototype.reset();
+}
+
+// Bumped whenever the cache forgets: a prototype built before holds the templates of that time, where a
+// copy must hold the ones its names find now.
+unsigned gCacheGeneration = 0;
+
+Slots& Cache() {
+    struct Cache {
+        Slots slots;
+        ~Cache() { DropPrototypes(slots); }
+    };
+    static Cache cache;
+    return cache.slots;
 }
 
 std::function<void(const Template&)>& NamedListener() {
@@ -65,7 +82,9 @@ Template Template::FromJson(const nlohmann::json& root, const std::string& file)
 }
 
 void Template::ClearCache() {
+    DropPrototypes(Cache());
     Cache().clear();
+    ++gCacheGeneration;
 }
 
 const std::string& Template::name() const {
@@ -87,14 +106,34 @@ Vector3 Template::position() const {
     return blueprint().objects.front().position;
 }
 
-SceneObject& Instantiate(const Template& original, Transform* parent) {
+const Prototype* Template::prototype() const {
+    blueprint();  // throws when unset
+    detail::TemplateSlot& slot = *slot_;
+    if (slot.prototypeGeneration != gCacheGeneration || (!slot.prototype && !slot.readCopies)) {
+        slot.prototype = MakePrototype(blueprint());
+        slot.readCopies = !slot.prototype;
+        slot.prototypeGeneration = gCacheGeneration;
+    }
+    return slot.prototype.get();
+}
+
+namespace {
+
+SceneObject& Copy(const Template& original, Transform* parent, const Vector3* position) {
     World& world = parent ? parent->gameObject().world() : World::Current();
-    return *BuildBlueprint(world, original.blueprint(), parent).front();
+    if (const Prototype* prototype = original.prototype())
+        return *BuildFromPrototype(world, *prototype, parent, position).front();
+    return *BuildBlueprint(world, original.blueprint(), parent, position).front();
+}
+
+}  // namespace
+
+SceneObject& Instantiate(const Template& original, Transform* parent) {
+    return Copy(original, parent, nullptr);
 }
 
 SceneObject& Instantiate(const Template& original, Vector3 position, Transform* parent) {
-    World& world = parent ? parent->gameObject().world() : World::Current();
-    return *BuildBlueprint(world, original.blueprint(), parent, &position).front();
+    return Copy(original, parent, &position);
 }
 
 void detail::SetTemplateNamedListener(std::function<void(const Template&)> listener) {

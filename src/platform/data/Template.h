@@ -12,6 +12,7 @@
 namespace platform {
 
 class Blueprint;
+class Prototype;
 class SceneObject;
 class Transform;
 
@@ -19,6 +20,11 @@ namespace detail {
 struct TemplateSlot {
     std::string name;
     std::shared_ptr<const Blueprint> blueprint;  // empty while the file is being read
+    /// Built at the first copy; copies are made from it. Empty with `readCopies` when a field of the
+    /// template cannot be copied, and every copy is read from the blueprint.
+    std::shared_ptr<const Prototype> prototype;
+    bool readCopies = false;
+    unsigned prototypeGeneration = 0;  // of the template cache, when the prototype was built
 };
 }  // namespace detail
 
@@ -47,6 +53,9 @@ class Template {
     std::shared_ptr<const Blueprint> shared() const;
     /// Where the template itself stands: its root's own placement.
     Vector3 position() const;
+    /// The template built once, that copies are made from (made on first use); nullptr when copies are
+    /// read from the blueprint. Only valid on a set template.
+    const Prototype* prototype() const;
 
   private:
     explicit Template(std::shared_ptr<detail::TemplateSlot> slot) : slot_(std::move(slot)) {}

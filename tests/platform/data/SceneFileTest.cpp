@@ -14,6 +14,7 @@
 #include "platform/data/SceneFile.h"
 #include "platform/data/StateDump.h"
 #include "platform/data/Template.h"
+#include "platform/ui/Button.h"
 #include "support/TempFolder.h"
 
 namespace platform {
@@ -59,6 +60,33 @@ class SfLauncher : public Component {
     int _shots = 0;
 };
 MUMBO_COMPONENT(SfLauncher);
+
+// Aims a rig at objects of its own copy: references inside structs in a list.
+struct SfAim {
+    Ref<SceneObject> at;
+    float weight = 1;
+    template <class V>
+    void Fields(V& v) {
+        v("at", at);
+        v("weight", weight);
+    }
+};
+
+class SfRig : public Component {
+  public:
+    std::vector<SfAim> aims;
+    int flips = 0;
+    void Flip() { ++flips; }
+    template <class V>
+    void Fields(V& v) {
+        v("aims", aims);
+    }
+    template <class V>
+    static void Methods(V& v) {
+        v("Flip", &SfRig::Flip);
+    }
+};
+MUMBO_COMPONENT(SfRig);
 
 const char* kLauncher = R"({
   "name": "Launcher", "position": [4, 5], "scale": 2,
@@ -309,6 +337,74 @@ TEST_F(SceneFiles, EachCopyHasItsOwnReferencesFilledBeforeAwake) {
     }
     EXPECT_NE(LauncherOf(a).Muzzle, LauncherOf(b).Muzzle);
     EXPECT_EQ(Template::Load("Launcher"), t);  // parsed once, then kept
+}
+
+// Every object under `root` in hierarchy order, as the state dump writes it.
+nlohmann::json DumpTree(const SceneObject& root) {
+    nlohmann::json out = nlohmann::json::array();
+    out.push_back(DumpObject(root));
+    for (const Transform* child : root.transform.children())
+        for (auto& o : DumpTree(child->gameObject())) out.push_back(std::move(o));
+    return out;
+}
+
+// The components under `root` in the order the world made them, which is the order of their moments.
+std::vector<std::string> MadeOrder(World& world, const SceneObject& root) {
+    std::vector<std::string> out;
+    for (Component* c : world.FindObjectsOfType<Component>(true))
+        if (c->transform().IsChildOf(root.transform))
+            out.push_back(c->gameObject().Path() + " " + c->TypeName());
+    return out;
+}
+
+TEST_F(SceneFiles, ACopyHoldsWhatReadingItsTemplateGivesWithReferencesIntoItself) {
+    Write("templates/Rig.json", R"({"name": "Rig", "tag": "Rigs", "rotation": 30,
+        "components": [
+          {"type": "SfLauncher", "fields": {"Speed": 3, "Muzzle": "Rig/Arm/Tip", "Part": "Rig/Arm/Tip",
+             "Extra": ["Rig/Arm", null, "Rig/Spare/Muzzle"], "Spawn": "Launcher"}},
+          {"type": "SfPart", "enabled": false, "fields": {"Power": 4}},
+          {"type": "SfRig", "fields": {"aims": [{"at": "Rig/Spare/Flag", "weight": 2}, {"at": null}]}}],
+        "children": [
+          {"name": "Arm", "active": false, "scale": [1, 2],
+           "children": [{"name": "Tip", "position": [0, 1], "components": [{"type": "SfPart", "fields": {"Power": 2}}]}]},
+          {"template": "Launcher", "name": "Spare", "position": [-1, 0],
+           "fields": {"SfLauncher": {"Direction": -1}}, "children": [{"name": "Flag"}]}]})");
+    const Template rig = Template::Load("Rig");
+    ASSERT_NE(rig.prototype(), nullptr);
+    const Vector3 at{5, -7, 0};
+    SceneObject& read = *BuildBlueprint(world, rig.blueprint(), nullptr, &at).front();
+    SceneObject& copy = Instantiate(rig, at);
+    SceneObject& other = Instantiate(rig, at);
+    EXPECT_EQ(DumpTree(copy), DumpTree(read));
+    EXPECT_EQ(MadeOrder(world, copy), MadeOrder(world, read));
+
+    const SfLauncher& l = LauncherOf(copy);
+    SceneObject& tip = copy.transform.Find("Arm/Tip")->gameObject();
+    EXPECT_EQ(l.Muzzle.Get(), &tip);
+    EXPECT_EQ(l.Part.Get(), tip.GetComponent<SfPart>());
+    ASSERT_EQ(l.Extra.size(), 3u);
+    EXPECT_EQ(l.Extra[0].Get(), &copy.transform.Find("Arm")->gameObject());
+    EXPECT_EQ(l.Extra[1], nullptr);
+    EXPECT_EQ(l.Extra[2].Get(), &copy.transform.Find("Spare/Muzzle")->gameObject());
+    EXPECT_EQ(l.Spawn, Template::Load("Launcher"));
+    EXPECT_EQ(copy.GetComponent<SfRig>()->aims[0].at.Get(), &copy.transform.Find("Spare/Flag")->gameObject());
+    EXPECT_EQ(LauncherOf(copy.transform.Find("Spare")->gameObject()).Muzzle.Get(),
+              &copy.transform.Find("Spare/Muzzle")->gameObject());
+    EXPECT_NE(LauncherOf(other).Muzzle, l.Muzzle);
+    EXPECT_TRUE(l.sawMuzzleAtAwake);
+}
+
+TEST_F(SceneFiles, ATemplateWithAFieldNoCopyCanHoldIsReadForEveryCopy) {
+    // A button's binding holds the receiver it found: copied, it would call the first copy's.
+    Write("templates/Panel.json", R"({"name": "Panel", "components": [{"type": "SfRig"},
+        {"type": "Button", "fields": {"onClick": [{"target": "Panel", "component": "SfRig", "method": "Flip"}]}}]})");
+    const Template panel = Template::Load("Panel");
+    EXPECT_EQ(panel.prototype(), nullptr);
+    SceneObject& first = Instantiate(panel);
+    SceneObject& second = Instantiate(panel);
+    second.GetComponent<Button>()->Click();
+    EXPECT_EQ(first.GetComponent<SfRig>()->flips, 0);
+    EXPECT_EQ(second.GetComponent<SfRig>()->flips, 1);
 }
 
 TEST_F(SceneFiles, PlacedCopiesTakeTheirPlacementNameFieldsAndExtraChildren) {
