@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -91,6 +92,12 @@ ReadResult InputFile::ReadToEnd(std::size_t maxBytes) {
         return result;
     }
     std::vector<std::uint8_t> bytes;
+    // Room for what the file holds now: grown a chunk at a time, a large file (a cached sprite) would be
+    // copied over and over, and every copy would fault in fresh pages.
+    struct stat info {};
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (::fstat(fd_, &info) == 0 && at >= 0 && info.st_size > at)
+        bytes.reserve(std::min(static_cast<std::size_t>(info.st_size - at), maxBytes));
     std::uint8_t chunk[16384];
     for (;;) {
         const ssize_t got = ::read(fd_, chunk, sizeof chunk);

@@ -97,22 +97,14 @@ SDL_Texture* SpriteCache::Texture(SDL_Renderer* renderer, const Sprite& sprite, 
 
 namespace {
 
-// The pixels kept in the render cache from an earlier start, if they are there and of this size.
-bool FromRenderCache(uint64_t key, Bitmap& image) {
-    const auto bytes = RenderCache::Find(key);
-    if (!bytes || bytes->size() != image.rgba.size() * 4) return false;
-    for (size_t i = 0; i < image.rgba.size(); ++i)
-        image.rgba[i] = uint32_t{(*bytes)[4 * i]} | uint32_t{(*bytes)[4 * i + 1]} << 8 |
-                        uint32_t{(*bytes)[4 * i + 2]} << 16 | uint32_t{(*bytes)[4 * i + 3]} << 24;
-    return true;
-}
-
-void IntoRenderCache(uint64_t key, const Bitmap& image) {
+// Pixels as bytes in the order red, green, blue, alpha: the render cache keeps them so, and a texture takes
+// them so, whatever the machine's byte order. A second start hands the cached bytes to the texture as read.
+std::vector<uint8_t> AsBytes(const Bitmap& image) {
     std::vector<uint8_t> bytes;
     bytes.reserve(image.rgba.size() * 4);
     for (const uint32_t p : image.rgba)
         for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(p >> shift));
-    RenderCache::Keep(key, std::move(bytes));
+    return bytes;
 }
 
 uint64_t PixelsKey(const SpriteRecipe& recipe, int width, int height) {
@@ -124,32 +116,35 @@ uint64_t PixelsKey(const SpriteRecipe& recipe, int width, int height) {
 
 }  // namespace
 
-SDL_Texture* SpriteCache::Make(SDL_Renderer* renderer, const Sprite& sprite, int width, int height) {
+std::optional<std::vector<uint8_t>> SpriteCache::Pixels(const Sprite& sprite, int width, int height) {
     const uint64_t key = PixelsKey(sprite.recipe(), width, height);
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (auto kept = RenderCache::Find(key); kept && kept->size() == size) return kept;
     Bitmap image;
-    image.width = width;
-    image.height = height;
-    image.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    if (!FromRenderCache(key, image)) {
-        try {
-            image = Rasterize(sprite.recipe(), width, height);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "mumbo: sprite \"%s\" cannot be drawn: %s\n", sprite.name().c_str(),
-                         e.what());
-            return nullptr;
-        }
-        ++rasterized_;
-        BleedIntoClear(image);
-        IntoRenderCache(key, image);
+    try {
+        image = Rasterize(sprite.recipe(), width, height);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mumbo: sprite \"%s\" cannot be drawn: %s\n", sprite.name().c_str(), e.what());
+        return std::nullopt;
     }
+    ++rasterized_;
+    BleedIntoClear(image);
+    std::vector<uint8_t> bytes = AsBytes(image);
+    RenderCache::Keep(key, bytes);
+    return bytes;
+}
+
+SDL_Texture* SpriteCache::Make(SDL_Renderer* renderer, const Sprite& sprite, int width, int height) {
+    const auto pixels = Pixels(sprite, width, height);
+    if (!pixels) return nullptr;
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) {
         std::fprintf(stderr, "mumbo: no texture for sprite \"%s\" (%dx%d): %s\n", sprite.name().c_str(),
                      width, height, SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(texture, nullptr, image.rgba.data(), width * 4);
+    SDL_UpdateTexture(texture, nullptr, pixels->data(), width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/Sprite.h"
 
@@ -62,6 +64,8 @@ class SpriteCache {
     };
     static Key KeyFor(SDL_Renderer* renderer, const Sprite& sprite, int w, int h);
     SDL_Texture* Make(SDL_Renderer* renderer, const Sprite& sprite, int width, int height);
+    /// The sprite's pixels at this size, from the render cache or rasterised (and kept there).
+    std::optional<std::vector<uint8_t>> Pixels(const Sprite& sprite, int width, int height);
     void EvictOverBudget();
     void Drop(std::list<Entry>::iterator it);
 

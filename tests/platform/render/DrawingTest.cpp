@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -556,6 +557,13 @@ class SoftwareTarget {
     SoftwareTarget(const SoftwareTarget&) = delete;
     SoftwareTarget& operator=(const SoftwareTarget&) = delete;
     SDL_Renderer* renderer() const { return renderer_; }
+    /// The target's bytes after `texture` is drawn over all of it.
+    std::vector<uint8_t> Drawn(SDL_Texture* texture) const {
+        SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+        SDL_RenderFlush(renderer_);
+        const auto* bytes = static_cast<const uint8_t*>(surface_->pixels);
+        return {bytes, bytes + static_cast<size_t>(surface_->pitch) * surface_->h};
+    }
 
   private:
     SDL_Surface* surface_ = nullptr;
@@ -615,19 +623,26 @@ TEST(SpriteCache, ReusesABucketAndMakesMoreForMuchLarger) {
 }
 
 TEST(SpriteCache, ASecondStartTakesThePixelsFromTheRenderCache) {
+    // Every channel of its own value, half see-through: pixels kept in another byte order would show.
+    const Sprite tinted = Sprite::FromRecipe(
+        "test/tinted",
+        {{"size", {1, 1}}, {"layers", {{{"type", "roundedBox"}, {"size", {1, 1}}, {"color", "#e0a04080"}}}}});
     TempFolder folder;
     RenderCache::Use(folder / "made");
     SoftwareTarget first;
     SpriteCache before;
-    ASSERT_NE(before.Texture(first.renderer(), Square(), 100, 100), nullptr);
+    SDL_Texture* drawn = before.Texture(first.renderer(), tinted, 100, 100);
+    ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(before.rasterizedCount(), 1);
     RenderCache::Settle();
 
     SoftwareTarget next;  // a new start: a new renderer, an empty texture cache
     SpriteCache after;
-    ASSERT_NE(after.Texture(next.renderer(), Square(), 100, 100), nullptr);
+    SDL_Texture* read = after.Texture(next.renderer(), tinted, 100, 100);
+    ASSERT_NE(read, nullptr);
     EXPECT_EQ(after.rasterizedCount(), 0) << "read back, not drawn again";
-    EXPECT_NE(after.Texture(next.renderer(), Square(), 300, 300), nullptr);
+    EXPECT_EQ(next.Drawn(read), first.Drawn(drawn)) << "the same pixels as when it was drawn";
+    EXPECT_NE(after.Texture(next.renderer(), tinted, 300, 300), nullptr);
     EXPECT_EQ(after.rasterizedCount(), 1) << "a size not kept yet is drawn";
     RenderCache::Use("");
 }
