@@ -16,6 +16,7 @@
 #include "platform/data/StateDump.h"
 #include "platform/persist/Files.h"
 #include "platform/persist/PreferenceStore.h"
+#include "platform/render/Font.h"
 #include "platform/render/Renderer.h"
 #include "playtest/LevelPreview.h"
 
@@ -136,6 +137,8 @@ int Run(app::Options o) {
         TakeStartFrom(script, o);
     }
     if (o.headless) app::HeadlessFrontend::CatchStopSignals();
+    // A window's first frame draws text: the fonts are opened while the scene is being built.
+    if (!o.headless) platform::Font::Prepare();
     app::Game game(o);
     game.Start();
     return o.headless ? RunHeadless(game, o, std::move(script)) : RunWindowed(game, o, std::move(script));

@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <list>
 #include <map>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/persist/Files.h"
 #include "platform/services/SharedLibrary.h"
 
 namespace platform {
@@ -22,6 +25,9 @@ constexpr int kMaxPixelSize = 400;
 constexpr int kMaxSurfaceSide = 4096;
 constexpr size_t kBudgetBytes = size_t{32} << 20;
 constexpr size_t kMaxEntries = 1024;
+// Far beyond any text face (the shipped ones are under 1 MiB); a larger file is not a font we can use.
+constexpr size_t kLargestFontFile = size_t{64} << 20;
+constexpr int kPreparedSize = 32;
 
 struct Entry {
     std::string key;
@@ -37,7 +43,7 @@ struct TextLibrary {
     MUMBO_LIBRARY_FUNCTION(TTF_WasInit);
     MUMBO_LIBRARY_FUNCTION(TTF_Init);
     MUMBO_LIBRARY_FUNCTION(TTF_Quit);
-    MUMBO_LIBRARY_FUNCTION(TTF_OpenFont);
+    MUMBO_LIBRARY_FUNCTION(TTF_OpenFontRW);
     MUMBO_LIBRARY_FUNCTION(TTF_CloseFont);
     MUMBO_LIBRARY_FUNCTION(TTF_SetFontSize);
     MUMBO_LIBRARY_FUNCTION(TTF_SetFontHinting);
@@ -72,9 +78,14 @@ struct OpenFace {
 struct FontState {
     std::string files[2];  // regular, bold; empty until looked up
     bool looked[2] = {false, false};
+    // The font files' bytes, read once: every face of a weight reads its glyphs from here instead of
+    // seeking and reading the file for each one.
+    std::vector<uint8_t> fileBytes[2];
     bool warned = false;
     bool ttfFailed = false;
-    std::unique_ptr<TextLibrary> ttf;  // once a font was asked for
+    std::unique_ptr<FontConfigLibrary> finder;  // once a font was looked for
+    std::unique_ptr<TextLibrary> ttf;           // once a font was asked for
+    std::thread preparing;                      // Font::Prepare's, until a call needs the fonts
     std::map<std::pair<bool, int>, OpenFace> open;
     std::list<Entry> lru;  // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> index;
@@ -87,6 +98,13 @@ struct FontState {
 FontState& state() {
     static FontState* s = new FontState;
     return *s;
+}
+
+// The state for a call from outside: Prepare's thread has finished with it.
+FontState& Ready() {
+    FontState& s = state();
+    if (s.preparing.joinable()) s.preparing.join();
+    return s;
 }
 
 // Only where a font is open, so the library is.
@@ -130,14 +148,56 @@ void CloseAll() {
     s.open.clear();
 }
 
+std::string FindFile(const std::string& family, bool bold) {
+    std::unique_ptr<FontConfigLibrary>& fc = state().finder;
+    try {
+        if (!fc) fc = std::make_unique<FontConfigLibrary>();
+    } catch (const SharedLibraryError& e) {
+        WarnOnce(std::string("the font finder did not start (") + e.what() + ")");
+        return {};
+    }
+    FcConfig* config = fc->config;
+    if (!config) return {};
+    FcPattern* pattern = fc->FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    std::string file;
+    if (pattern) {
+        fc->FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        fc->FcConfigSubstitute(config, pattern, FcMatchPattern);
+        fc->FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = fc->FcFontMatch(config, pattern, &result)) {
+            FcChar8* path = nullptr;
+            if (fc->FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+                file = reinterpret_cast<const char*>(path);
+            fc->FcPatternDestroy(match);
+        }
+        fc->FcPatternDestroy(pattern);
+    }
+    return file;
+}
+
 const std::string& FileFor(bool bold) {
     FontState& s = state();
     const int i = bold ? 1 : 0;
     if (!s.looked[i]) {
         s.looked[i] = true;
-        s.files[i] = Font::Find(Font::kFamily, bold);
+        s.files[i] = FindFile(Font::kFamily, bold);
     }
     return s.files[i];
+}
+
+// The bytes of the weight's font file, read on first use; empty when it cannot be read.
+const std::vector<uint8_t>& BytesFor(bool bold, std::string& error) {
+    FontState& s = state();
+    std::vector<uint8_t>& bytes = s.fileBytes[bold ? 1 : 0];
+    if (bytes.empty()) {
+        ReadResult read = Files::ReadAll(FileFor(bold), kLargestFontFile);
+        if (read)
+            bytes = std::move(read.bytes);
+        else
+            error = read.error;
+    }
+    return bytes;
 }
 
 TTF_Font* Open(bool bold, int pixelSize, int outline) {
@@ -171,15 +231,28 @@ TTF_Font* Open(bool bold, int pixelSize, int outline) {
         WarnOnce(std::string("no font found for \"") + Font::kFamily + "\" through fontconfig");
         return nullptr;
     }
-    TTF_Font* font = Ttf().TTF_OpenFont(file.c_str(), pixelSize);
+    std::string error;
+    const std::vector<uint8_t>& bytes = BytesFor(bold, error);
+    SDL_RWops* source =
+        bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* font = source ? Ttf().TTF_OpenFontRW(source, 1, pixelSize) : nullptr;
     if (!font) {
-        WarnOnce("cannot open the font \"" + file + "\" (" + TTF_GetError() + ")");
+        WarnOnce("cannot open the font \"" + file + "\" (" + (error.empty() ? TTF_GetError() : error) + ")");
         return nullptr;
     }
     Ttf().TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (outline > 0) Ttf().TTF_SetFontOutline(font, outline);
     s.open.emplace(key, OpenFace{font, pixelSize});
     return font;
+}
+
+// Everything the first text of a window waits for: the libraries, the font files and a face of each
+// weight with a glyph loaded, which has the hinter look the face over.
+void PrepareFaces() {
+    for (const bool bold : {false, true}) {
+        int w = 0, h = 0;
+        if (TTF_Font* font = Open(bold, kPreparedSize, 0)) Ttf().TTF_SizeUTF8(font, "0", &w, &h);
+    }
 }
 
 std::string KeyOf(const std::string& text, const TextStyle& st) {
@@ -291,8 +364,9 @@ SDL_Surface* RenderPage(const std::string& text, const TextStyle& st) {
     return page;
 }
 
+// Only from outside calls (Render, Texture), never from Prepare's thread.
 std::list<Entry>::iterator Lookup(const std::string& text, const TextStyle& style) {
-    FontState& s = state();
+    FontState& s = Ready();
     const std::string key = KeyOf(text, style);
     if (const auto it = s.index.find(key); it != s.index.end()) {
         s.lru.splice(s.lru.begin(), s.lru, it->second);
@@ -325,42 +399,29 @@ TextTexture& TextTexture::operator=(TextTexture&& o) noexcept {
 }
 
 std::string Font::Find(const std::string& family, bool bold) {
-    static std::unique_ptr<FontConfigLibrary> fc;
-    try {
-        if (!fc) fc = std::make_unique<FontConfigLibrary>();
-    } catch (const SharedLibraryError& e) {
-        WarnOnce(std::string("the font finder did not start (") + e.what() + ")");
-        return {};
-    }
-    FcConfig* config = fc->config;
-    if (!config) return {};
-    FcPattern* pattern = fc->FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-    std::string file;
-    if (pattern) {
-        fc->FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        fc->FcConfigSubstitute(config, pattern, FcMatchPattern);
-        fc->FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = fc->FcFontMatch(config, pattern, &result)) {
-            FcChar8* path = nullptr;
-            if (fc->FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-                file = reinterpret_cast<const char*>(path);
-            fc->FcPatternDestroy(match);
-        }
-        fc->FcPatternDestroy(pattern);
-    }
-    return file;
+    Ready();
+    return FindFile(family, bold);
+}
+
+void Font::Prepare() {
+    static bool started = false;
+    if (std::exchange(started, true)) return;
+    state().preparing = std::thread(PrepareFaces);
+    // A run that ends before its first text must not pull the libraries from under the thread.
+    std::atexit([] { Ready(); });
 }
 
 void Font::UseFiles(const std::string& regular, const std::string& bold) {
+    FontState& s = Ready();
     CloseAll();
-    FontState& s = state();
     s.files[0] = regular, s.files[1] = bold;
     s.looked[0] = !regular.empty(), s.looked[1] = !bold.empty();
+    s.fileBytes[0].clear(), s.fileBytes[1].clear();
     s.warned = false;
 }
 
 bool Font::Available(bool bold) {
+    Ready();
     return Open(bold, 16, 0) != nullptr;
 }
 
@@ -398,13 +459,14 @@ Vector2 Font::Measure(const std::string& text, const TextStyle& style) {
 }
 
 size_t Font::cachedCount() {
-    return state().lru.size();
+    return Ready().lru.size();
 }
 long long Font::renderedCount() {
-    return state().rendered;
+    return Ready().rendered;
 }
 
 void Font::Shutdown() {
+    Ready();
     CloseAll();
     if (state().ttf && Ttf().TTF_WasInit()) Ttf().TTF_Quit();
 }

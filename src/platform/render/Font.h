@@ -67,6 +67,10 @@ class Font {
     static void UseFiles(const std::string& regular, const std::string& bold);
     /// Whether text can be drawn at all (the font was found and opens).
     static bool Available(bool bold = false);
+    /// Opens the text library, the font finder and both weights' files on a thread of its own, so that the
+    /// first text drawn does not wait for them. Every other call waits until that work is done. For a
+    /// window, whose first frame draws text, started while the scene is built.
+    static void Prepare();
 
     /// The rendered text, from the cache; nullptr for an empty text or when there is no font. The surface
     /// stays valid until the next call into Font.

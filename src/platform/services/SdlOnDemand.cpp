@@ -144,6 +144,9 @@ int SDL_QueryTexture(SDL_Texture* texture, Uint32* format, int* access, int* w, 
 void SDL_QuitSubSystem(Uint32 flags) {
     MUMBO_SDL(SDL_QuitSubSystem)(flags);
 }
+SDL_RWops* SDL_RWFromConstMem(const void* mem, int size) {
+    return MUMBO_SDL(SDL_RWFromConstMem)(mem, size);
+}
 int SDL_RenderClear(SDL_Renderer* renderer) {
     return MUMBO_SDL(SDL_RenderClear)(renderer);
 }

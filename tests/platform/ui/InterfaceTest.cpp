@@ -783,6 +783,21 @@ TEST(InterfaceFont, SizesTakenInTurnsDrawAsEachSizeAlone) {
     }
 }
 
+// A window has the fonts opened on a thread of its own while its scene is built; asked for at once, a
+// text waits for that and draws as it does with fonts opened when first asked for.
+TEST(InterfaceFont, PreparedFontsDrawAsFontsOpenedOnFirstUse) {
+    Font::Prepare();
+    TextStyle plain, outlined;
+    outlined.pixelSize = 43, outlined.bold = true, outlined.outlinePixels = 3;
+    const std::vector<uint32_t> prepared[] = {PixelsOf("TAP TO DROP", plain),
+                                              PixelsOf("TAP TO DROP", outlined)};
+    if (prepared[0].empty()) GTEST_SKIP() << "no font installed: text cannot be rendered here";
+    Font::UseFiles("", "");
+    EXPECT_EQ(PixelsOf("TAP TO DROP", plain), prepared[0]);
+    Font::UseFiles("", "");
+    EXPECT_EQ(PixelsOf("TAP TO DROP", outlined), prepared[1]);
+}
+
 TEST(InterfaceFont, LongTextBreaksBetweenWordsToFitTheWidth) {
     if (!Font::Available()) GTEST_SKIP() << "no font installed: text cannot be rendered here";
     TextStyle style;
@@ -799,17 +814,23 @@ TEST(InterfaceFont, LongTextBreaksBetweenWordsToFitTheWidth) {
 }
 
 TEST_F(InterfaceFixture, InterfaceTextWithoutAFontSaysSoOnceAndDrawsNothing) {
-    Font::UseFiles("/nonexistent/mumbo.ttf", "/nonexistent/mumbo-bold.ttf");
+    tests::TempFolder folder;
+    const std::string notAFont = folder / "notes.ttf";
+    tests::TempFolder::Write(notAFont, "LEVEL 3\n");
     Element("Label", canvas.transform, {.5f, .5f}, {0, 0}, {300, 60}).AddComponent<Text>().text = "LEVEL 3";
-    Target target;
-    ::testing::internal::CaptureStderr();
-    Canvas::DrawAll(world, target.context);
-    Canvas::DrawAll(world, target.context);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    Font::UseFiles("", "");
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("text will not be drawn"), std::string::npos) << err;
-    EXPECT_EQ(target.InkColumns(450, 510).first, -1);
+    for (const std::string& file : {std::string("/nonexistent/mumbo.ttf"), notAFont}) {
+        Font::UseFiles(file, file);
+        Target target;
+        ::testing::internal::CaptureStderr();
+        Canvas::DrawAll(world, target.context);
+        Canvas::DrawAll(world, target.context);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        Font::UseFiles("", "");
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << file << ": " << err;
+        EXPECT_NE(err.find("text will not be drawn"), std::string::npos) << file << ": " << err;
+        EXPECT_NE(err.find(file), std::string::npos) << "names the file: " << err;
+        EXPECT_EQ(target.InkColumns(450, 510).first, -1) << file;
+    }
 }
 
 // ---- A sample screen, as the player sees it ------------------------------------------------------
