@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Input.h"
 #include "platform/data/AssetFolder.h"
 #include "platform/render/RenderContext.h"
@@ -83,6 +84,8 @@ bool HasGraphicsDevice(const std::string& deviceFolder) {
 }
 
 WindowFrontend::WindowFrontend(bool fullscreen) {
+    // SDL starts one subsystem at a time, and the sound device may still be opening.
+    platform::AudioSystem::WaitForDevice();
 #ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");  // crisp on scaled displays
 #endif

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <future>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <span>
 
 #include "platform/audio/AudioMixer.h"
@@ -44,6 +47,15 @@ constexpr int kDeviceBufferFrames = 1024;
 // The mixer library has one device a process; a second windowed world plays silently.
 bool gDeviceInUse = false;
 
+// Opening the device (the mixer library, the sound server's libraries, the device itself) is a good part
+// of a window's start, so it runs on a thread of its own while the scene loads. SDL starts one subsystem
+// at a time: devices open in the order they were asked for, close one at a time, and the window waits
+// for them (AudioSystem::WaitForDevice) before it starts the video system.
+std::mutex gDeviceMutex;
+std::mutex gOpeningMutex;
+std::condition_variable gTurn;
+long long gAsked = 0, gOpened = 0;  // openings asked for, and those over (open or failed)
+
 // The mixer library, opened with the device: a headless run never loads it, nor the dozens of decoders
 // and sound servers' libraries it brings along.
 struct MixerLibrary {
@@ -76,6 +88,7 @@ class MixerOutput final : public AudioOutput {
         AudioClip::RenderAhead(true);  // sounds will be heard: have them made before they are played
     }
     ~MixerOutput() override {
+        const std::lock_guard device(gDeviceMutex);
         AudioClip::RenderAhead(false);
         Mixer().Mix_HaltChannel(-1);
         for (auto& [pcm, chunk] : chunks_)
@@ -246,32 +259,72 @@ std::string OpenDevice() {
     return {};
 }
 
-std::unique_ptr<AudioOutput> MakeOutput(const SystemOptions& options) {
-    if (options.headless) return std::make_unique<AudioOutput>();
+std::unique_ptr<AudioOutput> OpenOutput() {
+    const std::lock_guard device(gDeviceMutex);
     const std::string why = OpenDevice();
     if (why.empty()) return std::make_unique<MixerOutput>();
     std::cerr << "audio: no sound device (" << why << "); playing silently\n";
     return std::make_unique<AudioOutput>();
 }
 
+// The device's output, opened on a thread of its own once the openings asked for before are over; the
+// world waits for it at its first sound.
+std::future<std::unique_ptr<AudioOutput>> StartOpening() {
+    long long turn = 0;
+    {
+        const std::lock_guard lock(gOpeningMutex);
+        turn = gAsked++;
+    }
+    return std::async(std::launch::async, [turn] {
+        {
+            std::unique_lock lock(gOpeningMutex);
+            gTurn.wait(lock, [turn] { return gOpened == turn; });
+        }
+        struct Over {
+            ~Over() {
+                {
+                    const std::lock_guard lock(gOpeningMutex);
+                    ++gOpened;
+                }
+                gTurn.notify_all();
+            }
+        } over;
+        return OpenOutput();
+    });
+}
+
 }  // namespace
 
 AudioSystem::AudioSystem(const SystemOptions& options) {
     AudioMixer::Main();  // a broken mixer file shows at start-up, not at the first sound
-    output_ = MakeOutput(options);
+    if (options.headless)
+        output_ = std::make_unique<AudioOutput>();
+    else
+        opening_ = StartOpening();
 }
 
 AudioSystem::~AudioSystem() {
-    for (AudioVoice& v : voices_) output_->Halt(v);
+    AudioOutput& output = Output();  // a device still opening is waited for, and closed
+    for (AudioVoice& v : voices_) output.Halt(v);
     voices_.clear();
 }
 
+void AudioSystem::WaitForDevice() {
+    std::unique_lock lock(gOpeningMutex);
+    gTurn.wait(lock, [] { return gOpened == gAsked; });
+}
+
+AudioOutput& AudioSystem::Output() const {
+    if (opening_.valid()) output_ = opening_.get();
+    return *output_;
+}
+
 bool AudioSystem::hasDevice() const {
-    return output_->hasDevice();
+    return Output().hasDevice();
 }
 
 int AudioSystem::channelsSounding() const {
-    return output_->Sounding();
+    return Output().Sounding();
 }
 
 AudioVoice& AudioSystem::Start(AudioSource& source, const AudioClip& clip) {
@@ -294,7 +347,7 @@ void AudioSystem::Play(AudioSource& source, const AudioClip& clip, bool loop) {
     AudioVoice& v = Start(source, clip);
     v.loop = loop;
     v.gain = GainOf(v);
-    output_->Start(v);
+    Output().Start(v);
 }
 
 void AudioSystem::PlayOneShot(AudioSource& source, const AudioClip& clip, float volumeScale) {
@@ -302,7 +355,7 @@ void AudioSystem::PlayOneShot(AudioSource& source, const AudioClip& clip, float 
     v.oneShot = true;
     v.volumeScale = std::isnan(volumeScale) ? 0 : std::max(0.0f, volumeScale);
     v.gain = GainOf(v);
-    output_->Start(v);
+    Output().Start(v);
 }
 
 void AudioSystem::Stop(const AudioSource& source) {
@@ -332,7 +385,7 @@ void AudioSystem::Run(World& world) {
         } else {
             if (const float gain = GainOf(v); gain != v.gain) {
                 v.gain = gain;
-                output_->SetGain(v);
+                Output().SetGain(v);
             }
             kept.push_back(std::move(v));
         }
@@ -383,9 +436,9 @@ float AudioSystem::GainOf(const AudioVoice& voice) const {
 
 void AudioSystem::End(AudioVoice& voice, bool cut) {
     if (cut)
-        output_->Halt(voice);
+        Output().Halt(voice);
     else
-        output_->Release(voice);
+        Output().Release(voice);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // With a window it opens the audio device through the mixer library; headless, or when no device can be
 // opened, it keeps exactly the same voices without sound, so isPlaying and play positions are the same
 // in tests, tools and the game.
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,12 +44,17 @@ class AudioSystem : public WorldSystem {
     /// other's channel.
     static constexpr int kChannels = 32;
 
-    /// Headless: no device at all. Otherwise opens the device, or says in one line on stderr why it
-    /// cannot and carries on silently. Reads the mixer's designer data (AssetError if it is broken).
+    /// Headless: no device at all. Otherwise opens the device on a thread of its own (the first call that
+    /// needs it waits for it), or says in one line on stderr why it cannot and carries on silently. Reads
+    /// the mixer's designer data (AssetError if it is broken).
     explicit AudioSystem(const SystemOptions& options);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
+
+    /// Waits until every device being opened is open, or has failed. SDL starts one subsystem at a time:
+    /// whatever starts another (the window, its video) waits here first.
+    static void WaitForDevice();
 
     /// Whether sound is really heard (a device is open).
     bool hasDevice() const;
@@ -81,7 +87,11 @@ class AudioSystem : public WorldSystem {
     float GainOf(const AudioVoice& voice) const;
     void End(AudioVoice& voice, bool cut);
 
-    std::unique_ptr<AudioOutput> output_;
+    /// The output, once it is open.
+    AudioOutput& Output() const;
+
+    mutable std::future<std::unique_ptr<AudioOutput>> opening_;
+    mutable std::unique_ptr<AudioOutput> output_;
     std::vector<AudioVoice> voices_;
     long long nextId_ = 1;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -502,10 +503,11 @@ TEST(AudioDeviceTest, NoDeviceMeansSilentButWorking) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     testing::internal::CaptureStderr();
     AudioWorld rig(/*headless=*/false);
+    const bool heard = rig.audio->hasDevice();  // waits for the device's opening, and its line
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("no sound device"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_FALSE(rig.audio->hasDevice());
+    EXPECT_FALSE(heard);
 
     AudioSource& s = rig.Source("Jump", Tone("audio-test-half", 0.5));
     s.Play();
@@ -528,6 +530,32 @@ TEST(AudioDeviceTest, RealPlaybackStartsOnTheDummyDevice) {
     rig.Frames(3);
     music.Stop();
     EXPECT_EQ(rig.audio->channelsSounding(), 0);
+}
+
+// The device opens on a thread of its own while the world goes on: a sound played at once waits for it
+// and is heard, a second world asking meanwhile gets no device of its own, and whatever starts another
+// SDL subsystem can wait until the opening is over.
+TEST(AudioDeviceTest, TheDeviceOpensBesideTheWorld) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    {
+        AudioWorld first(/*headless=*/false);
+        AudioWorld second(/*headless=*/false);
+        AudioSource& jump = first.Source("Jump", Tone("audio-test-half", 0.5));
+        jump.Play();
+        if (!first.audio->hasDevice()) GTEST_SKIP() << "no dummy audio driver in this SDL";
+        EXPECT_EQ(first.audio->channelsSounding(), 1);
+        EXPECT_FALSE(second.audio->hasDevice()) << "one device a process";
+    }
+    auto opened = [] {
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        return Mix_QuerySpec(&rate, &format, &channels) != 0;
+    };
+    ASSERT_FALSE(opened()) << "the device closes with its world";
+    AudioWorld again(/*headless=*/false);
+    AudioSystem::WaitForDevice();
+    EXPECT_TRUE(opened()) << "the wait returned while the device was still opening";
+    EXPECT_TRUE(again.audio->hasDevice());
 }
 
 TEST(AudioDeviceTest, LongMusicIsStreamedNeverMadeWhole) {
