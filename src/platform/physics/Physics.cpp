@@ -140,22 +140,25 @@ void MoveBoxes(b2BroadPhase& broadPhase, const b2Body& body, const b2Transform& 
     }
 }
 
+// Whether a body at `c` going at `v` may coast. One on an axis stays in Box2D: its solver keeps the sign
+// of a zero coordinate, where a SetTransform would make it a plus zero. And one this fast gathers no
+// sleep time in Box2D's own sleep test, so it would never be put to sleep.
+bool KeepsItsWay(b2Vec2 c, b2Vec2 v) {
+    return c.x != 0 && c.y != 0 && b2Dot(v, v) > b2_linearSleepTolerance * b2_linearSleepTolerance;
+}
+
 // Whether b2Body::SetTransform to `at`, unturned, would change nothing but the start of the body's sweep
 // (which Box2D sets again before a step reads it, for every body that is not static): it stands there
 // bit for bit and its proxies hold. Turned bodies always move: their sine and cosine are Box2D's to make.
-// A coasting body stands where the facility has it (`coastAt`), whatever Box2D last heard.
-bool StandsAt(const b2BroadPhase& broadPhase, const b2Body& body, b2Vec2 at, float angle,
-              const b2Vec2* coastAt) {
+bool StandsAt(const b2BroadPhase& broadPhase, const b2Body& body, b2Vec2 at, float angle) {
     if (!Same(angle, 0.0f) || body.GetType() == b2_staticBody || !body.IsEnabled()) return false;
     b2Transform xf;
     xf.p = at;
     xf.q.SetIdentity();
     const b2Transform& now = body.GetTransform();
-    const b2Vec2 p = coastAt ? *coastAt : now.p;
-    if (!Same(p, at) || !Same(now.q.s, xf.q.s) || !Same(now.q.c, xf.q.c) || !Same(body.GetAngle(), angle))
+    if (!Same(now.p, at) || !Same(now.q.s, xf.q.s) || !Same(now.q.c, xf.q.c) || !Same(body.GetAngle(), angle))
         return false;
-    const b2Vec2 centre = coastAt ? *coastAt : body.GetWorldCenter();
-    if (!Same(centre, b2Mul(xf, body.GetLocalCenter()))) return false;
+    if (!Same(body.GetWorldCenter(), b2Mul(xf, body.GetLocalCenter()))) return false;
     for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
         if (!ProxiesHold(broadPhase, *f, xf)) return false;
     return true;
@@ -324,18 +327,9 @@ void PhysicsSystem::Prepare() {
     for (auto& n : nodes_)
         if (n->rigidbody) SyncBody(*n);
     for (size_t i = 0; i < colliders_.size(); ++i) SyncFixture(*colliders_[i]);
-    placedThisStep_ = false;
-    standing_ = nullptr;
-    standingCoasting_ = nullptr;
     for (auto& n : nodes_) {
         ApplyMass(*n);
         PushPose(*n);
-    }
-    // Every SetTransform tells the world to look for new contacts as the step starts; one is enough.
-    if (standing_ && !placedThisStep_) {
-        standing_->SetTransform(ToB2(standingAt_), standing_->GetAngle());
-        if (standingCoasting_) standingCoasting_->behind_ = false;
-        findsContacts_ = true;
     }
     StartCoasting();
 }
@@ -511,18 +505,24 @@ void PhysicsSystem::PushPose(Node& node) {
 }
 
 // A pulsing hazard is placed where it stands on most steps, its grown shape still inside its broad-phase
-// box: then SetTransform would only spend the time.
+// box: then SetTransform would only spend the time. Either way the world looks for new contacts as the
+// step starts, as a SetTransform would make it.
 void PhysicsSystem::Place(b2Body& body, b2Vec2 at, float angle, Rigidbody2D* coasting) {
-    const b2Vec2 coastAt = coasting ? ToB2(coasting->coastAt_) : b2Vec2();
-    if (StandsAt(world_->GetContactManager().m_broadPhase, body, at, angle, coasting ? &coastAt : nullptr)) {
-        standing_ = &body;
-        standingAt_ = {at.x, at.y};
-        standingCoasting_ = coasting;
+    findsContacts_ = true;
+    b2BroadPhase& broadPhase = const_cast<b2BroadPhase&>(world_->GetContactManager().m_broadPhase);
+    if (coasting && Same(angle, body.GetAngle())) {
+        // Box2D hears of a coasting body's place when it needs it; only boxes it has left are rebuilt,
+        // ahead of it, as for a move.
+        coasting->coastAt_ = {at.x, at.y};
+        coasting->behind_ = true;
+        b2Transform xf = body.GetTransform();
+        xf.p = at;
+        if (!BoxesHold(broadPhase, body, xf))
+            MoveBoxes(broadPhase, body, xf, kStep * ToB2(coasting->heldVelocity_));
         return;
     }
+    if (StandsAt(broadPhase, body, at, angle)) return;
     body.SetTransform(at, angle);
-    placedThisStep_ = true;
-    findsContacts_ = true;
     if (!coasting) return;
     const b2Vec2 c = body.GetWorldCenter();
     coasting->coastAt_ = {c.x, c.y};
@@ -584,25 +584,20 @@ bool PhysicsSystem::KeepsCoasting(const Node& node) {
 }
 
 bool PhysicsSystem::CanCoast(const Node& node) const {
-    if (!node.dynamic() || !node.main || node.sensor || node.rigidbody->forced_) return false;
+    if (!node.dynamic() || !node.main) return false;
     const b2Body& b = *node.main;
     const Rigidbody2D& rb = *node.rigidbody;
-    if (!b.IsEnabled() || !(rb.coasting_ || b.IsAwake()) || !b.IsFixedRotation() ||
-        b.GetAngularVelocity() != 0 || b.GetLinearDamping() != 0)
-        return false;
     const b2Vec2 g = world_->GetGravity();
     if (b.GetGravityScale() != 0 && (g.x != 0 || g.y != 0)) return false;
-    // A body on an axis stays in Box2D: its solver keeps the sign of a zero coordinate, where a
-    // SetTransform would make it a plus zero.
-    const b2Vec2 c = rb.coasting_ ? ToB2(rb.coastAt_) : b.GetWorldCenter();
-    const b2Vec2 centre = b.GetLocalCenter();
-    if (c.x == 0 || c.y == 0 || centre.x != 0 || centre.y != 0) return false;
-    // Box2D's own sleep test: a body this fast gathers no sleep time, so it would never be put to sleep.
-    const b2Vec2 v = rb.coasting_ ? ToB2(rb.heldVelocity_) : b.GetLinearVelocity();
-    if (!(b2Dot(v, v) > b2_linearSleepTolerance * b2_linearSleepTolerance)) return false;
+    // Any other change to a coasting body or its shapes stops it before this.
+    if (rb.coasting_) return KeepsItsWay(ToB2(rb.coastAt_), ToB2(rb.heldVelocity_));
+    if (node.sensor || rb.forced_ || !b.IsEnabled() || !b.IsAwake() || !b.IsFixedRotation() ||
+        b.GetAngularVelocity() != 0 || b.GetLinearDamping() != 0 || b.GetLocalCenter().x != 0 ||
+        b.GetLocalCenter().y != 0)
+        return false;
     for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext())
         if (!f->IsSensor()) return false;
-    return true;
+    return KeepsItsWay(b.GetWorldCenter(), b.GetLinearVelocity());
 }
 
 bool PhysicsSystem::MeetsRestingBody(const b2Body& body) {

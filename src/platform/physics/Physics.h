@@ -132,11 +132,9 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Entry> pending_;          // filled by Box2D during a step, delivered after it
     double accumulator_ = 0;
     bool attachDirty_ = false;  // a body came or went: every collider checks where it rides
-    bool placedThisStep_ = false;
-    b2Body* standing_ = nullptr;  // a body this step's push found where it stands, left unplaced
-    Vector2 standingAt_;
-    Rigidbody2D* standingCoasting_ = nullptr;
-    bool findsContacts_ = false;  // Box2D will look for new contacts as the next step starts
+    // Box2D looks for new contacts as a step starts when anything was placed or made since the last; the
+    // facility does it for Box2D then, as it must know them before the step.
+    bool findsContacts_ = false;
     int coasting_ = 0;
 };
 

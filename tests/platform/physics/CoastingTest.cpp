@@ -173,6 +173,15 @@ const CoastCase kCases[] = {
          if (frame == 60) t.world.FindByPath("Wall")->transform.SetPosition({2.2f, 0.9f, 0});
      },
      true},
+    {"MovedByCodeOntoASleepingShape",
+     [](Twin& r) {
+         r.Mover("A", {0.3f, 0.7f}, {0, 1.7f});
+         r.Wall("Wall", {4, 0.9f}, nullptr);
+     },
+     [](int frame, Twin& t) {
+         if (frame == 60) t.movers.front()->transform().SetPosition({4.1f, 0.8f, 0});
+     },
+     true},
     {"MeetsAnotherCoastingBody",
      [](Twin& r) {
          r.Mover("A", {0.3f, 0.7f}, {1.7f, 0});
