@@ -122,10 +122,13 @@ void World::RunStarts() {
     // Only what was waiting when this step began: objects made now start on the next frame.
     std::vector<Ref<Component>> batch;
     batch.swap(startQueue_);
-    std::sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+    const auto byCreation = [](const Ref<Component>& a, const Ref<Component>& b) {
         const long long sa = a ? a->creationSerial_ : -1, sb = b ? b->creationSerial_ : -1;
         return sa < sb;
-    });
+    };
+    // Mostly queued in creation order already (a whole new tree at once): checking is cheaper than sorting.
+    if (!std::is_sorted(batch.begin(), batch.end(), byCreation))
+        std::sort(batch.begin(), batch.end(), byCreation);
     for (auto& ref : batch) {
         Component* c = ref.Get();
         if (!c) continue;
@@ -267,20 +270,23 @@ void World::BeginBuilding(SceneObject& object) {
 
 void World::FinishBuilding(SceneObject& root) {
     std::vector<SceneObject*> order;
-    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-        order.push_back(&o);
-        for (Transform* k : o.transform.children_) collect(k->gameObject());
-    };
-    collect(root);
+    CollectTree(root, order);
     for (SceneObject* o : order) o->building_ = false;
-    // Creation moments for the whole tree, in hierarchy order, once every field is in place.
+    // Creation moments for the whole tree, in hierarchy order, once every field is in place. Each object's
+    // list is taken first: a moment may add or destroy components.
+    std::vector<Component*> list;
     for (SceneObject* o : order) {
         if (!o->IsAlive() || !o->activeInHierarchy()) continue;
-        std::vector<Component*> list;
+        list.clear();
         for (auto& c : o->components_) list.push_back(c.get());
         for (Component* c : list)
             if (c->IsAlive() && o->activeInHierarchy()) Activate(*c);
     }
+}
+
+void World::CollectTree(SceneObject& o, std::vector<SceneObject*>& out) {
+    out.push_back(&o);
+    for (Transform* k : o.transform.children_) CollectTree(*k->owner_, out);
 }
 
 void World::RegisterComponent(Component& c) {
@@ -363,7 +369,13 @@ void World::DestroyNow(SceneObject& object) {
         if (c->IsAlive() && c->awoken_) c->OnDestroy();
     for (auto& c : object.components_) c->MarkGone();
     object.MarkGone();
-    if (object.transform.parent_) std::erase(object.transform.parent_->children_, &object.transform);
+    if (Transform* parent = object.transform.parent_) {
+        // Once only, and looked for from the front: a parent going loses its children first to last.
+        auto& siblings = parent->children_;
+        if (const auto it = std::find(siblings.begin(), siblings.end(), &object.transform);
+            it != siblings.end())
+            siblings.erase(it);
+    }
     object.transform.parent_ = nullptr;
     for (Transform* k : object.transform.children_) k->parent_ = nullptr;
     object.transform.children_.clear();
@@ -383,11 +395,7 @@ std::vector<SceneObject*> World::Roots() const {
 
 std::vector<SceneObject*> World::AllObjectsInHierarchyOrder() const {
     std::vector<SceneObject*> out;
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        out.push_back(&o);
-        for (Transform* k : o.transform.children_) walk(*k->owner_);
-    };
-    for (SceneObject* r : Roots()) walk(*r);
+    for (SceneObject* r : Roots()) CollectTree(*r, out);
     return out;
 }
 

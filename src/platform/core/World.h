@@ -118,6 +118,8 @@ class World {
     static void Resume(detail::RoutineTask& task);
     void EndOfFrame();
     void DestroyNow(SceneObject& object);
+    /// `o` and everything under it, in hierarchy order.
+    static void CollectTree(SceneObject& o, std::vector<SceneObject*>& out);
     void DestroyComponentNow(Component& c);
     void Bury(SceneObject& object);
     void Compact();
