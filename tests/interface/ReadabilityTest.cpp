@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/persist/PreferenceStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteCache.h"
+#include "platform/services/Random.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -135,8 +137,12 @@ std::vector<std::string> HardToReadLabels(World& world, const SceneObject* withi
 
 class Readability : public ::testing::Test {
   protected:
+    static constexpr std::uint64_t kSeed = 1;
     Readability() {
         Prefs::Close();
+        // One shaft for every run: with a shaft drawn afresh, a hazard now and then met the ball waiting
+        // on the finish, and the rescue offer came up instead of the finish screen.
+        Random::Seed(kSeed);
         Systems::InstallAll(world, {.headless = true});
         RegisterSceneFiles(world, AssetFolder::File("scenes"));
         InstallSceneFiles(world);
