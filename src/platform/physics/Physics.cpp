@@ -93,51 +93,69 @@ bool Same(b2Vec2 a, b2Vec2 b) {
     return Same(a.x, b.x) && Same(a.y, b.y);
 }
 
-// Whether b2Body::SetTransform would leave a fixture's broad-phase proxies where they are: each tree box
-// still holds the shape and is not far too loose for it (the very test Box2D makes, with no move).
-bool ProxiesHold(const b2BroadPhase& broadPhase, const b2Fixture& fixture, const b2Transform& xf) {
+// A shape's tight box placed at `xf`, by Box2D's own arithmetic; a circle's (every hazard's, twice a step)
+// is worked out here rather than through a call into the library.
+b2AABB TightBox(const b2Shape& shape, const b2Transform& xf, int32 child) {
+    b2AABB aabb;
+    if (shape.GetType() != b2Shape::e_circle) {
+        shape.ComputeAABB(&aabb, xf, child);
+        return aabb;
+    }
+    const auto& circle = static_cast<const b2CircleShape&>(shape);
+    const b2Vec2 p = xf.p + b2Mul(xf.q, circle.m_p);
+    aabb.lowerBound.Set(p.x - circle.m_radius, p.y - circle.m_radius);
+    aabb.upperBound.Set(p.x + circle.m_radius, p.y + circle.m_radius);
+    return aabb;
+}
+
+// Hands `visit` each broad-phase proxy of the fixture, with the tight box of its shape at `xf`; stops
+// at the first it answers false to, and says whether it answered true to all.
+template <class Visit>
+bool EachProxy(const b2Fixture& fixture, const b2Transform& xf, Visit visit) {
     const b2Shape& shape = *fixture.GetShape();
-    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
-    for (int32 child = 0; child < shape.GetChildCount(); ++child) {
+    const int32 children = shape.GetType() == b2Shape::e_circle ? 1 : shape.GetChildCount();
+    for (int32 child = 0; child < children; ++child) {
         // The proxy's own box is the first member of Box2D's record of it, which also holds its id.
         const auto& proxy = reinterpret_cast<const b2FixtureProxy&>(fixture.GetAABB(child));
-        b2AABB aabb;
-        shape.ComputeAABB(&aabb, xf, child);
-        const b2AABB& tree = broadPhase.GetFatAABB(proxy.proxyId);
-        b2AABB loosest;
-        loosest.lowerBound = aabb.lowerBound - r - 4.0f * r;
-        loosest.upperBound = aabb.upperBound + r + 4.0f * r;
-        if (!tree.Contains(aabb) || !loosest.Contains(tree)) return false;
+        if (!visit(proxy.proxyId, TightBox(shape, xf, child))) return false;
     }
     return true;
 }
 
+template <class Visit>
+bool EachProxy(const b2Body& body, const b2Transform& xf, Visit visit) {
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
+        if (!EachProxy(*f, xf, visit)) return false;
+    return true;
+}
+
+// Whether b2Body::SetTransform would leave a fixture's broad-phase proxies where they are: each tree box
+// still holds the shape and is not far too loose for it (the very test Box2D makes, with no move).
+bool ProxiesHold(const b2BroadPhase& broadPhase, const b2Fixture& fixture, const b2Transform& xf) {
+    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+    return EachProxy(fixture, xf, [&](int32 proxyId, const b2AABB& aabb) {
+        const b2AABB& tree = broadPhase.GetFatAABB(proxyId);
+        b2AABB loosest;
+        loosest.lowerBound = aabb.lowerBound - r - 4.0f * r;
+        loosest.upperBound = aabb.upperBound + r + 4.0f * r;
+        return tree.Contains(aabb) && loosest.Contains(tree);
+    });
+}
+
 // Whether the tree boxes of every fixture of `body` hold its shapes placed at `xf`.
 bool BoxesHold(const b2BroadPhase& broadPhase, const b2Body& body, const b2Transform& xf) {
-    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
-        const b2Shape& shape = *f->GetShape();
-        for (int32 child = 0; child < shape.GetChildCount(); ++child) {
-            const auto& proxy = reinterpret_cast<const b2FixtureProxy&>(f->GetAABB(child));
-            b2AABB aabb;
-            shape.ComputeAABB(&aabb, xf, child);
-            if (!broadPhase.GetFatAABB(proxy.proxyId).Contains(aabb)) return false;
-        }
-    }
-    return true;
+    return EachProxy(body, xf, [&](int32 proxyId, const b2AABB& aabb) {
+        return broadPhase.GetFatAABB(proxyId).Contains(aabb);
+    });
 }
 
 // Tells the broad phase of a body's move to `xf` by `displacement`, as Box2D's own synchronisation of a
 // moving body does: tree boxes it has left are rebuilt, widened ahead of it.
 void MoveBoxes(b2BroadPhase& broadPhase, const b2Body& body, const b2Transform& xf, b2Vec2 displacement) {
-    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
-        const b2Shape& shape = *f->GetShape();
-        for (int32 child = 0; child < shape.GetChildCount(); ++child) {
-            const auto& proxy = reinterpret_cast<const b2FixtureProxy&>(f->GetAABB(child));
-            b2AABB aabb;
-            shape.ComputeAABB(&aabb, xf, child);
-            broadPhase.MoveProxy(proxy.proxyId, aabb, displacement);
-        }
-    }
+    EachProxy(body, xf, [&](int32 proxyId, const b2AABB& aabb) {
+        broadPhase.MoveProxy(proxyId, aabb, displacement);
+        return true;
+    });
 }
 
 // Whether a body at `c` going at `v` may coast. One on an axis stays in Box2D: its solver keeps the sign
