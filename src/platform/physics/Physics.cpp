@@ -318,6 +318,7 @@ void PhysicsSystem::Add(Collider2D& collider) {
     if (collider.index_ >= 0) return;
     collider.index_ = static_cast<int>(colliders_.size());
     colliders_.push_back(&collider);
+    rides_.push_back(false);
 }
 
 void PhysicsSystem::Remove(Collider2D& collider) {
@@ -331,6 +332,8 @@ void PhysicsSystem::RemoveFromList(Collider2D& collider) {
     colliders_[at] = colliders_.back();
     colliders_[at]->index_ = collider.index_;
     colliders_.pop_back();
+    rides_[at] = rides_.back();
+    rides_.pop_back();
     collider.index_ = -1;
 }
 
@@ -348,6 +351,10 @@ void PhysicsSystem::Prepare() {
     for (auto& n : nodes_) {
         ApplyMass(*n);
         PushPose(*n);
+        // Nothing another node does before the step changes whether this one may coast; a body that may
+        // not stops once all are placed.
+        n->mayCoast = CanCoast(*n);
+        if (!n->mayCoast && n->rigidbody && n->rigidbody->coasting_) stopping_.push_back(n.get());
     }
     StartCoasting();
 }
@@ -359,10 +366,10 @@ void PhysicsSystem::ReattachAll() {
 }
 
 void PhysicsSystem::ReattachMoved() {
-    for (Collider2D* c : colliders_) {
-        if (!c->node_) continue;
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        if (!rides_[i]) continue;  // not attached, or on its own body, which is always the nearest
+        Collider2D* c = colliders_[i];
         const Node& n = *c->node_;
-        if (n.rigidbody && n.owner == &c->gameObject()) continue;  // its own body is always the nearest
         const Transform* t = c->transform().parent();
         bool holds = true;
         for (const Transform* expected : c->chain_) {
@@ -549,10 +556,8 @@ void PhysicsSystem::Place(b2Body& body, b2Vec2 at, float angle, Rigidbody2D* coa
 
 void PhysicsSystem::StartCoasting() {
     coasting_ = 0;
-    for (auto& n : nodes_) {
-        n->mayCoast = CanCoast(*n);
-        if (!n->mayCoast && n->rigidbody && n->rigidbody->coasting_) StopCoasting(*n->rigidbody);
-    }
+    for (Node* n : stopping_) StopCoasting(*n->rigidbody);
+    stopping_.clear();
     // Box2D finds the step's new contacts first thing in the step; found now (the same ones, in the same
     // order), they show which coasting bodies it will test on this step, and those must be where they are.
     while (findsContacts_) {
@@ -769,6 +774,8 @@ void PhysicsSystem::Attach(Collider2D& collider) {
     collider.node_ = &node;
     node.colliders.push_back(&collider);
     collider.chain_ = ChainFor(collider, owner);
+    if (collider.index_ >= 0)
+        rides_[static_cast<size_t>(collider.index_)] = !node.rigidbody || &owner != &collider.gameObject();
 }
 
 void PhysicsSystem::Detach(Collider2D& collider) {
@@ -778,6 +785,7 @@ void PhysicsSystem::Detach(Collider2D& collider) {
     std::erase(node.colliders, &collider);
     collider.node_ = nullptr;
     collider.chain_.clear();
+    if (collider.index_ >= 0) rides_[static_cast<size_t>(collider.index_)] = false;
     if (!node.rigidbody && node.colliders.empty()) DestroyNode(node);
 }
 

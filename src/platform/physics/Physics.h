@@ -12,6 +12,7 @@
 // fall asleep) would only go in a straight line, yet Box2D would solve it as an island of its own on
 // every step. Such a body coasts: it is kept asleep in Box2D, where its contacts with awake bodies are
 // still tested, and moved after the step by the very arithmetic Box2D's solver would use.
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -129,7 +130,11 @@ class PhysicsSystem : public WorldSystem {
     std::vector<std::unique_ptr<Node>> nodes_;
     std::unordered_map<const SceneObject*, Node*> byOwner_;
     std::vector<Collider2D*> colliders_;  // switched on
-    std::vector<Entry> pending_;          // filled by Box2D during a step, delivered after it
+    // Beside each of colliders_: whether it is attached to a node other than its own object's rigid
+    // body, and so may have to move to another when it or a parent is reparented.
+    std::vector<std::uint8_t> rides_;
+    std::vector<Node*> stopping_;  // bodies that may coast no more, while a step is prepared
+    std::vector<Entry> pending_;   // filled by Box2D during a step, delivered after it
     double accumulator_ = 0;
     bool attachDirty_ = false;  // a body came or went: every collider checks where it rides
     // Box2D looks for new contacts as a step starts when anything was placed or made since the last; the

@@ -429,6 +429,27 @@ const RideCase kRides[] = {
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsRides, ::testing::ValuesIn(kRides),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A collider switched off leaves its place in the list of colliders to the last one, which must still
+// look out for a new parent: here the one that rides, taking the place of one on a body of its own.
+TEST_F(PhysicsTest, AColliderMovedUpTheListStillRides) {
+    SceneObject& carrier = Make("Carrier", {0, 0});
+    Body(carrier).SetVelocity({2, 0});
+    SceneObject& alone = Make("Alone", {0, 8});
+    Body(alone);
+    auto& aloneShape = Circle(alone, 0.25f, true);
+    Box(Make("B", {3, 0}), {0.5f, 0.5f}, false);
+    SceneObject& a = Make("A", {0, 0});
+    Circle(a, 0.25f, true);
+    Frames(1);
+    aloneShape.SetEnabled(false);
+    a.transform.SetParent(&carrier.transform);  // where the carrier was a step ago
+    Frames(1);
+    EXPECT_EQ(physics.bodyCount(), 3);  // the carrier's, Alone's and B's: A has none of its own any more
+    Frames(99);
+    EXPECT_NEAR(a.transform.position().x, 2 * 100 * kStep, 0.01f);
+    EXPECT_EQ(SortedJournal(), (std::vector<std::string>{"A<-B", "B<-A"}));
+}
+
 struct GrowCase {
     const char* name;
     void (*build)(SceneObject& grower);
