@@ -22,19 +22,74 @@ float SafeDivide(float a, float b) {
     return b == 0 ? 0 : a / b;
 }
 
+// A point given in the space of `t`, taken to its parent's space; and back.
+Vector3 Out(const Transform& t, Vector3 p) {
+    return t.localPosition + Rotate(t.localRotation, Vector3::Scale(t.localScale, p));
+}
+
+Vector3 In(const Transform& t, Vector3 p) {
+    p = Rotate(-t.localRotation, p - t.localPosition);
+    return {SafeDivide(p.x, t.localScale.x), SafeDivide(p.y, t.localScale.y),
+            SafeDivide(p.z, t.localScale.z)};
+}
+
+// A transform and its ancestors, nearest first, for the figures that need the levels both ways round
+// and would otherwise walk up the parents once for each. A hierarchy deeper than any a game builds
+// leaves it incomplete, and the figures are worked out one at a time.
+struct Lineage {
+    static constexpr int kMost = 16;
+    const Transform* level[kMost];
+    int size = 0;
+
+    explicit Lineage(const Transform* t) {
+        for (; t; t = t->parent()) {
+            if (size == kMost) {
+                size = -1;
+                return;
+            }
+            level[size++] = t;
+        }
+    }
+    bool complete() const { return size >= 0; }
+};
+
 }  // namespace
 
 // ---- Transform ---------------------------------------------------------------------------------
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = localPosition + Rotate(localRotation, Vector3::Scale(localScale, local));
+    const Vector3 p = Out(*this, local);
     return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    p = Rotate(-localRotation, p - localPosition);
-    return {SafeDivide(p.x, localScale.x), SafeDivide(p.y, localScale.y), SafeDivide(p.z, localScale.z)};
+    return In(*this, parent_ ? parent_->InverseTransformPoint(world) : world);
+}
+
+Transform::Pose Transform::pose() const {
+    const Lineage up(this);
+    if (!up.complete()) return {position(), rotation(), lossyScale()};
+    Vector3 p = localPosition;
+    for (int i = 1; i < up.size; ++i) p = Out(*up.level[i], p);
+    float r = 0.0f;
+    for (int i = up.size; i-- > 0;) r = up.level[i]->localRotation + r;
+    Vector3 s = up.level[up.size - 1]->localScale;
+    for (int i = up.size - 1; i-- > 0;) s = Vector3::Scale(s, up.level[i]->localScale);
+    return {p, r, s};
+}
+
+Vector3 Transform::MoveTo(Vector3 world) {
+    if (!parent_) return localPosition = world;
+    const Lineage up(parent_);
+    if (!up.complete()) {
+        SetPosition(world);
+        return position();
+    }
+    Vector3 p = world;
+    for (int i = up.size; i-- > 0;) p = In(*up.level[i], p);
+    localPosition = p;
+    for (int i = 0; i < up.size; ++i) p = Out(*up.level[i], p);
+    return p;
 }
 
 Vector3 Transform::position() const {

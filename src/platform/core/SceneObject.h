@@ -26,10 +26,21 @@ class Transform {
 
     Vector3 position() const;
     void SetPosition(Vector3 world);
+    /// SetPosition, answering position() as the hierarchy now makes it (a scaled or turned parent may
+    /// leave it a hair off `world`), in one walk up the parents instead of two.
+    Vector3 MoveTo(Vector3 world);
     float rotation() const;
     void SetRotation(float worldDegrees);
     /// The scale as seen in the world: the product of every scale up the hierarchy.
     Vector3 lossyScale() const;
+    /// The world position, rotation and scale in one walk up the parents instead of three, each to the
+    /// last bit as position(), rotation() and lossyScale() give it.
+    struct Pose {
+        Vector3 position;
+        float rotation = 0;
+        Vector3 lossyScale;
+    };
+    Pose pose() const;
 
     /// World point of a point given in this transform's local space.
     Vector3 TransformPoint(Vector3 local) const;

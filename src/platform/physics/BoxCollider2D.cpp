@@ -13,8 +13,7 @@ void BoxCollider2D::CheckFields(JsonFieldReader& r) const {
     if (size.x < 0 || size.y < 0) r.FailAt("size", "a size cannot be negative");
 }
 
-ColliderShape BoxCollider2D::ShapeIn(const Transform& body) const {
-    const Vector3 s = transform().lossyScale();
+ColliderShape BoxCollider2D::ShapeIn(const Transform& body, Vector3 s) const {
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Box;
     shape.center = CenterIn(body, s);

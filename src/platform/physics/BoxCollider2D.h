@@ -15,7 +15,7 @@ class BoxCollider2D : public Collider2D {
     }
     void CheckFields(JsonFieldReader& r) const;
 
-    ColliderShape ShapeIn(const Transform& body) const override;
+    ColliderShape ShapeIn(const Transform& body, Vector3 lossyScale) const override;
 };
 
 }  // namespace platform

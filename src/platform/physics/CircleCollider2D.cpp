@@ -14,8 +14,7 @@ void CircleCollider2D::CheckFields(JsonFieldReader& r) const {
     if (radius < 0) r.FailAt("radius", "a radius cannot be negative");
 }
 
-ColliderShape CircleCollider2D::ShapeIn(const Transform& body) const {
-    const Vector3 s = transform().lossyScale();
+ColliderShape CircleCollider2D::ShapeIn(const Transform& body, Vector3 s) const {
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Circle;
     shape.center = CenterIn(body, s);

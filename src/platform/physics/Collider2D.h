@@ -49,8 +49,9 @@ class Collider2D : public Component {
 
     /// The body this collider rides on, or nullptr when its object and ancestors have none.
     Rigidbody2D* attachedRigidbody() const;
-    /// The shape now, placed in the frame of `body`, the transform of the object whose body carries it.
-    virtual ColliderShape ShapeIn(const Transform& body) const = 0;
+    /// The shape now, placed in the frame of `body`, the transform of the object whose body carries it;
+    /// `lossyScale` is this object's, which the facility has at hand.
+    virtual ColliderShape ShapeIn(const Transform& body, Vector3 lossyScale) const = 0;
 
     void OnEnable() override;
     void OnDisable() override;

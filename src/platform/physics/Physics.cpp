@@ -27,7 +27,9 @@ struct BodyNode {
     bool needsSync = false;  // shapes changed in place: the broad phase must hear of it
     bool massDirty = true;
     bool mayCoast = false;  // while a step is prepared
-    size_t index = 0;       // in nodes_
+    Transform::Pose pose;   // the owner's as of step `posedAt`: no transform moves while one is prepared
+    long long posedAt = -1;
+    size_t index = 0;  // in nodes_
 
     bool dynamic() const { return rigidbody && appliedType == RigidbodyType2D::Dynamic; }
 };
@@ -264,6 +266,7 @@ void PhysicsSystem::Run(World& world) {
 }
 
 void PhysicsSystem::Step() {
+    ++steps_;
     Prepare();
     world_->Step(kStep, kVelocityIterations, kPositionIterations);
     findsContacts_ = false;
@@ -444,7 +447,9 @@ void PhysicsSystem::SyncFixture(Collider2D& collider) {
         if (coasting) StopCoasting(*coasting);
         DestroyFixture(collider);
     }
-    const ColliderShape shape = collider.ShapeIn(node.owner->transform);
+    const Transform& own = collider.transform();
+    const Vector3 scale = &own == &node.owner->transform ? PoseOf(node).lossyScale : own.lossyScale();
+    const ColliderShape shape = collider.ShapeIn(node.owner->transform, scale);
     if (collider.fixture_ && shape.NearlyEquals(collider.applied_)) return;
     const bool keepsMass = collider.fixture_ && KeepsMass(node, collider.applied_, shape);
     // Only a shape that grows or shrinks in place can change under a coasting body.
@@ -506,10 +511,17 @@ void PhysicsSystem::ApplyMass(Node& node) {
     node.appliedMass = node.rigidbody->mass;
 }
 
+const Transform::Pose& PhysicsSystem::PoseOf(Node& node) const {
+    if (node.posedAt != steps_) {
+        node.pose = node.owner->transform.pose();
+        node.posedAt = steps_;
+    }
+    return node.pose;
+}
+
 void PhysicsSystem::PushPose(Node& node) {
-    const Transform& t = node.owner->transform;
-    const Vector3 p = t.position();
-    const float r = t.rotation();
+    const Vector3 p = PoseOf(node).position;
+    const float r = node.pose.rotation;
     if (node.needsSync || p != node.lastPosition || r != node.lastRotation) {
         node.needsSync = false;
         node.lastPosition = p;
@@ -687,10 +699,9 @@ void PhysicsSystem::Pull(Node& node) {
     if (!node.main->IsEnabled() || !(node.main->IsAwake() || node.rigidbody->coasting_)) return;
     Transform& t = node.owner->transform;
     const b2Vec2 p = node.rigidbody->coasting_ ? ToB2(node.rigidbody->coastAt_) : node.main->GetPosition();
-    t.SetPosition({p.x, p.y, node.lastPosition.z});
     // Read back what the hierarchy made of it, so the next push sees no move. A body that does not turn
     // leaves the rotation as the push found it.
-    node.lastPosition = t.position();
+    node.lastPosition = t.MoveTo({p.x, p.y, node.lastPosition.z});
     if (!node.rigidbody->fixedRotation) {
         t.SetRotation(node.main->GetAngle() / math::kDeg2Rad);
         node.lastRotation = t.rotation();

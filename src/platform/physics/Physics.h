@@ -92,6 +92,7 @@ class PhysicsSystem : public WorldSystem {
     static bool KeepsMass(const Node& node, const ColliderShape& was, const ColliderShape& now);
     void Refilter();
     void ApplyMass(Node& node);
+    const Transform::Pose& PoseOf(Node& node) const;
     void PushPose(Node& node);
     void Place(b2Body& body, b2Vec2 at, float angle, Rigidbody2D* coasting);
     void StartCoasting();
@@ -141,6 +142,7 @@ class PhysicsSystem : public WorldSystem {
     // facility does it for Box2D then, as it must know them before the step.
     bool findsContacts_ = false;
     int coasting_ = 0;
+    long long steps_ = 0;  // counts steps, so that a pose worked out on one serves that step only
 };
 
 }  // namespace platform

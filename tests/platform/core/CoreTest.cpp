@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -445,6 +447,66 @@ INSTANTIATE_TEST_SUITE_P(Core, Reparenting,
                                            ParentCase{"ScaledAndRotated", {-4, 7, 0}, {3, 3, 1}, 90},
                                            ParentCase{"Shrunk", {0.5f, 0, 0}, {0.25f, 0.25f, 1}, -45},
                                            ParentCase{"StretchedOneWay", {2, 0, 0}, {2, 0.5f, 1}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- World figures in one walk ------------------------------------------------------------------
+
+struct DepthCase {
+    const char* name;
+    int levels;  // the object and its ancestors
+};
+
+class OneWalk : public CoreTest, public ::testing::WithParamInterface<DepthCase> {
+  public:
+    // A chain of turned, stretched and moved levels, none of them simple, with the figures of level k
+    // varied by k; two such chains are built alike, bit for bit.
+    Transform& Chain(const char* name) {
+        Transform* t = nullptr;
+        for (int k = 0; k < GetParam().levels; ++k) {
+            auto& o = world.CreateObject(name + std::to_string(k), t);
+            o.transform.localPosition = {0.3f * k - 1.7f, 2.1f - 0.7f * k, 0.1f * k};
+            o.transform.localRotation = k % 3 == 0 ? -0.0f : 17.5f * k - 40;
+            o.transform.localScale = {k % 4 == 1 ? 1.0f : 0.9f + 0.07f * k, 1.3f - 0.05f * k,
+                                      k % 5 == 2 ? 0.0f : 1};
+            t = &o.transform;
+        }
+        return *t;
+    }
+};
+
+std::uint32_t Bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
+
+void ExpectSameBits(Vector3 a, Vector3 b) {
+    EXPECT_EQ(Bits(a.x), Bits(b.x));
+    EXPECT_EQ(Bits(a.y), Bits(b.y));
+    EXPECT_EQ(Bits(a.z), Bits(b.z));
+}
+
+TEST_P(OneWalk, PoseIsEachFigureToTheBit) {
+    const Transform& t = Chain("t");
+    const Transform::Pose pose = t.pose();
+    ExpectSameBits(pose.position, t.position());
+    EXPECT_EQ(Bits(pose.rotation), Bits(t.rotation()));
+    ExpectSameBits(pose.lossyScale, t.lossyScale());
+}
+
+TEST_P(OneWalk, MoveToIsSetPositionAndTheReadBack) {
+    Transform& moved = Chain("moved");
+    Transform& set = Chain("set");
+    const Vector3 to{4.37f, -2.91f, 0.5f};
+    const Vector3 answer = moved.MoveTo(to);
+    set.SetPosition(to);
+    ExpectSameBits(moved.localPosition, set.localPosition);
+    ExpectSameBits(answer, set.position());
+}
+
+// One level is a root; sixteen fill the walk's list; beyond that the figures come one at a time.
+INSTANTIATE_TEST_SUITE_P(Core, OneWalk,
+                         ::testing::Values(DepthCase{"Root", 1}, DepthCase{"FourLevels", 4},
+                                           DepthCase{"Sixteen", 16}, DepthCase{"Seventeen", 17},
+                                           DepthCase{"Thirty", 30}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Scenes -------------------------------------------------------------------------------------
