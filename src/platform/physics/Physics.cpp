@@ -357,7 +357,7 @@ void PhysicsSystem::Prepare() {
         // Nothing another node does before the step changes whether this one may coast; a body that may
         // not stops once all are placed.
         n->mayCoast = CanCoast(*n);
-        if (!n->mayCoast && n->rigidbody && n->rigidbody->coasting_) stopping_.push_back(n.get());
+        if (!n->mayCoast && CoastingBody(*n)) stopping_.push_back(n.get());
     }
     StartCoasting();
 }
@@ -441,7 +441,7 @@ void PhysicsSystem::ChangeType(Node& node) {
 void PhysicsSystem::SyncFixture(Collider2D& collider) {
     if (!collider.node_) Attach(collider);
     Node& node = *collider.node_;
-    Rigidbody2D* coasting = node.rigidbody && node.rigidbody->coasting_ ? node.rigidbody : nullptr;
+    Rigidbody2D* coasting = CoastingBody(node);
     if (collider.fixture_ &&
         (collider.isTrigger != collider.appliedTrigger_ || collider.layer != collider.appliedLayer_)) {
         if (coasting) StopCoasting(*coasting);
@@ -490,7 +490,7 @@ void PhysicsSystem::Refilter() {
 void PhysicsSystem::ApplyMass(Node& node) {
     if (!node.massDirty) return;
     node.massDirty = false;
-    if (node.rigidbody && node.rigidbody->coasting_) StopCoasting(*node.rigidbody);
+    if (Rigidbody2D* coasting = CoastingBody(node)) StopCoasting(*coasting);
     if (!node.dynamic() || !node.main) return;
     // The designer's mass, spread the way the shapes are.
     float area = 0, inertia = 0;
@@ -527,7 +527,7 @@ void PhysicsSystem::PushPose(Node& node) {
         node.lastPosition = p;
         node.lastRotation = r;
         const b2Vec2 at(p.x, p.y);
-        Rigidbody2D* coasting = node.rigidbody && node.rigidbody->coasting_ ? node.rigidbody : nullptr;
+        Rigidbody2D* coasting = CoastingBody(node);
         for (b2Body* b : {node.main, node.sensor}) {
             if (!b) continue;
             Place(*b, at, r * math::kDeg2Rad, b == node.main ? coasting : nullptr);
@@ -608,6 +608,10 @@ void PhysicsSystem::StopCoasting(Rigidbody2D& rb) {
     rb.coasting_ = false;
     rb.body_->SetAwake(true);
     rb.body_->SetLinearVelocity(ToB2(rb.heldVelocity_));
+}
+
+Rigidbody2D* PhysicsSystem::CoastingBody(const Node& node) {
+    return node.rigidbody && node.rigidbody->coasting_ ? node.rigidbody : nullptr;
 }
 
 bool PhysicsSystem::KeepsCoasting(const Node& node) {

@@ -101,6 +101,8 @@ class PhysicsSystem : public WorldSystem {
     void CatchUp(Rigidbody2D& rb);
     void StopCoasting(Rigidbody2D& rb);
     static bool KeepsCoasting(const Node& node);
+    /// The node's rigid body while it coasts, or nullptr.
+    static Rigidbody2D* CoastingBody(const Node& node);
     // After a step.
     void MoveCoasting();
     void Coast(b2Body& body, Rigidbody2D& rb);
