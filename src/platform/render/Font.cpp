@@ -148,6 +148,7 @@ void CloseAll() {
     s.open.clear();
 }
 
+// The file fontconfig picks for the family in regular or bold, or an empty text when none is found.
 std::string FindFile(const std::string& family, bool bold) {
     std::unique_ptr<FontConfigLibrary>& fc = state().finder;
     try {
@@ -396,11 +397,6 @@ TextTexture& TextTexture::operator=(TextTexture&& o) noexcept {
     width_ = o.width_, height_ = o.height_;
     owned_ = std::exchange(o.owned_, false);
     return *this;
-}
-
-std::string Font::Find(const std::string& family, bool bold) {
-    Ready();
-    return FindFile(family, bold);
 }
 
 void Font::Prepare() {

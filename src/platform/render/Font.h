@@ -60,8 +60,6 @@ class Font {
   public:
     static constexpr const char* kFamily = "DejaVu Sans";
 
-    /// The file fontconfig picks for the family in regular or bold, or an empty text when none is found.
-    static std::string Find(const std::string& family, bool bold);
     /// Uses these files instead of asking fontconfig (an empty text means "ask fontconfig"). Closes every
     /// open font and empties the cache. For tests, and for a game that ships its own font.
     static void UseFiles(const std::string& regular, const std::string& bold);
