@@ -156,10 +156,16 @@ void MainBall::Continue() {
     Invoke(&MainBall::SetFirstTapFalse, kReviveArmDelay);
 }
 
+// A won level stays won: the ball waits on the finish for the prize wheel while hazards drift through, so
+// from here on it can no longer be hit, not even once a dash it arrived in would have ended its grace.
 void MainBall::Finish() {
     _rig->gravityScale = 0;
     _rig->SetVelocity({0, 0});
     _active = false;
+    _canLose = false;
+    coll->SetEnabled(false);
+    platform::tween::Kill(transform(), false);
+    CancelInvoke(&MainBall::InvisibleDisable);
     Img->SetActive(false);
     soundManager->victorySFX->Play();
 }

@@ -83,7 +83,7 @@ class MainBall : public platform::Component {
     void Jump();
     /// A hazard's contact. The colours are the hazard's; the ball has no use for them.
     void TouchObstacle(platform::Color start, platform::Color end);
-    /// Stops and hides the ball at the finish.
+    /// Stops and hides the ball at the finish; from then on nothing can kill it.
     void Finish();
     /// Revives the ball where it died; the next tap but one after 0.1 s arms it again.
     void Continue();

@@ -140,8 +140,7 @@ class Readability : public ::testing::Test {
     static constexpr std::uint64_t kSeed = 1;
     Readability() {
         Prefs::Close();
-        // One shaft for every run: with a shaft drawn afresh, a hazard now and then met the ball waiting
-        // on the finish, and the rescue offer came up instead of the finish screen.
+        // One shaft for every run, so that every look sees the same screen.
         Random::Seed(kSeed);
         Systems::InstallAll(world, {.headless = true});
         RegisterSceneFiles(world, AssetFolder::File("scenes"));

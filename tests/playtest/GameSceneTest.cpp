@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "level/SpawnWallBalls.h"
+#include "platform/persist/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "playtest/Playthrough.h"
+#include "progress/Storage.h"
+#include "rewards/PointCalculation.h"
 #include "run/MainBall.h"
 #include "run/Paralax.h"
 #include "support/TempFolder.h"
@@ -56,6 +59,27 @@ TEST(GameScene, AnEndlessRunFindsHazardsBelowItsFirstStretchAndTheCameraFollows)
     EXPECT_LT(camera.transform().position().y, -250) << "the camera keeps following below the first stretch";
     for (const run::Paralax* layer : session.world().FindObjectsOfType<run::Paralax>())
         EXPECT_TRUE(InView(*layer, camera)) << layer->gameObject().name;
+}
+
+TEST(GameScene, AFinishedLevelStaysWonWhenAHazardPassesTheBallOnTheFinish) {
+    // A ball armed at 1 s and never tapped again falls onto the finish of this shaft at about 14 s;
+    // a hazard then drifts through where it stands, waiting for the prize wheel.
+    tests::TempFolder folder;
+    playtest::Session session({8, false, 4008, 0}, folder.Path());
+    const SceneObject& finishScreen = *session.world().FindByPath("Interface/NextLevel");
+    const SceneObject& rescue = *session.world().FindByPath("Interface/VideoTry");
+    float points = 0;
+    for (int frame = 0; frame < 30 * 60; ++frame) {
+        session.Frame(frame == 60);
+        points = std::max(points, rewards::PointCalculation::TotalPoints);
+        ASSERT_FALSE(rescue.activeInHierarchy()) << "a rescue offer after the win, at frame " << frame;
+    }
+    EXPECT_TRUE(session.Finished());
+    EXPECT_FALSE(session.Died());
+    EXPECT_EQ(Prefs::GetInt(progress::Storage::Level), 9);
+    EXPECT_TRUE(finishScreen.activeInHierarchy()) << "the finish panel, after the prize wheel";
+    EXPECT_GT(points, 0);
+    EXPECT_FLOAT_EQ(rewards::PointCalculation::TotalPoints, points) << "the run's points are kept";
 }
 
 }  // namespace

@@ -149,6 +149,25 @@ TEST(MainBallHazards, AContactDuringADashAfterAJumpSoundsButDoesNotKill) {
     EXPECT_NE(s.animator->CurrentState(), "PlayerDie");
 }
 
+TEST(MainBallHazards, AFinishedBallCannotBeKilledEvenIfItArrivedDashing) {
+    for (const bool dashing : {false, true}) {
+        SCOPED_TRACE(dashing ? "finished during a dash" : "finished falling");
+        RunStage s;
+        s.StartAndArm();
+        if (dashing) s.ball->MoveDown(4);
+        s.Frames(1);
+        s.ball->Finish();
+        EXPECT_FALSE(s.collider->enabled()) << "nothing in the shaft can meet it any more";
+        s.Seconds(3.5);  // past the end of a dash and of its grace
+        s.ball->TouchObstacle({}, {});
+        EXPECT_NE(s.animator->CurrentState(), "PlayerDie");
+        EXPECT_FALSE(s.Plays(*s.gameOver));
+        s.Seconds(1.1);
+        EXPECT_TRUE(run::GamePlayHandler::canRestart) << "nobody was told of a death";
+        EXPECT_FALSE(s.videoTry->activeSelf());
+    }
+}
+
 // ---- The dash -----------------------------------------------------------------------------------
 
 TEST(MainBallDash, DashesDownUntouchableThenGivesTwoSecondsOfGrace) {
