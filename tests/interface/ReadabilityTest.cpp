@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "platform/core/World.h"
 #include "platform/data/AssetFolder.h"
 #include "platform/persist/PreferenceStore.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/services/Random.h"
@@ -28,6 +31,8 @@
 #include "progress/GameManager.h"
 #include "progress/Settings.h"
 #include "progress/Storage.h"
+#include "rewards/BingoBoard.h"
+#include "rewards/BingoCollider.h"
 #include "rewards/PointCalculation.h"
 
 namespace {
@@ -295,6 +300,114 @@ TEST_F(Readability, AnOpenCardLeavesNothingUnderItToTap) {
             EXPECT_TRUE(!hit || hit->transform().IsChildOf(panel->transform))
                 << o->Path() << " above the card";
         }
+    }
+}
+
+/// The rows of the view (reference pixels) that the interface draws on within the band above the ball:
+/// the ball held in the middle of the view, from its centre up to `above` units over its top edge.
+std::vector<std::string> CoversAboveTheBall(World& world, float ballRadius, float above) {
+    const Camera& camera = *Camera::main;
+    const int top =
+        static_cast<int>(std::floor(kHeight / 2.0f - (ballRadius + above) * camera.PixelsPerUnit()));
+    std::vector<Component*> drawn;
+    for (SceneObject* o : world.AllObjectsInHierarchyOrder()) {
+        if (!Canvas::LayoutOf(*o)) continue;
+        for (Component* c : o->GetComponents<Image>())
+            if (c->enabled()) drawn.push_back(c);
+        for (Component* c : o->GetComponents<Text>())
+            if (c->enabled()) drawn.push_back(c);
+    }
+    for (Component* c : drawn) c->SetEnabled(false);
+    const Drawing world_only(world);
+    for (Component* c : drawn) c->SetEnabled(true);
+    const Drawing with(world);
+    int covered = 0, firstRow = kHeight;
+    for (int y = std::max(0, top); y < kHeight / 2; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Uint8 *b = world_only.At(x, y), *w = with.At(x, y);
+            if (std::abs(b[0] - w[0]) + std::abs(b[1] - w[1]) + std::abs(b[2] - w[2]) < 24) continue;
+            ++covered;
+            firstRow = std::min(firstRow, y);
+        }
+    std::vector<std::string> found;
+    if (!covered) return found;
+    const Rect band{0, static_cast<float>(top), kWidth, kHeight / 2.0f - static_cast<float>(top)};
+    found.push_back(std::to_string(covered) + " pixels from row " + std::to_string(firstRow) +
+                    " down to the ball, under:");
+    for (Component* c : drawn)
+        if (const auto layout = Canvas::LayoutOf(c->gameObject()); layout && Overlap(layout->Bounds(), band))
+            found.push_back(c->gameObject().Path());
+    return found;
+}
+
+TEST_F(Readability, NothingOfTheInRunInterfaceCoversTheBandAboveTheBallAtAnyBallSize) {
+    constexpr float kClearAbove = 3.5f;    // units above the ball's top that a player must see
+    constexpr float kLargestBall = 5.05f;  // growth stops from scale 5, the last step a little past it
+    struct Moment {
+        const char* name;
+        int playCount;
+        int gameType;
+        std::function<void(World&)> bring;  // what happens before the look
+    };
+    auto lift = [](World& w) {
+        w.input().Press({270, 700});
+        w.RunFrame(1.0 / 60);
+        w.input().Release({270, 700});
+        w.RunFrame(1.0 / 60);
+    };
+    auto settle = [](World& w, double seconds) {
+        for (int i = 0; i < seconds * 60; ++i) w.RunFrame(1.0 / 60);
+    };
+    const Moment moments[] = {
+        {"waiting for the first tap", 10, 0, [](World&) {}},
+        {"long numbers in play", 12345, 0,
+         [&](World& w) {
+             rewards::PointCalculation::TotalPoints = 12345678;
+             progress::GameManager::Instance->Cash = 123456789;
+             lift(w);
+             settle(w, 3);
+         }},
+        {"endless, long points", 3, 1,
+         [&](World& w) {
+             rewards::PointCalculation::TotalPointsEndless = 98765432;
+             lift(w);
+         }},
+        {"a bonus paying, its panel blinking and the feedback popping", 20, 0,
+         [&](World& w) {
+             lift(w);
+             rewards::BingoBoard::Instance->StopBingo();
+             settle(w, 0.2);
+         }},
+        {"a power-up reaching the board", 20, 0,
+         [&](World& w) {
+             lift(w);
+             w.FindObjectOfType<rewards::BingoCollider>()->PlayBingoBoard();
+             settle(w, 0.15);
+         }},
+        {"Wheel Up glowing", 20, 0,
+         [&](World& w) {
+             progress::GameManager::Instance->Cash = 100000;
+             lift(w);
+             settle(w, 0.5);
+         }},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        Prefs::SetInt(progress::Storage::Level, m.playCount);
+        Prefs::SetInt("GameType", m.gameType);
+        Open("2_Game", 0.5);
+        m.bring(world);
+        const SceneObject& ball = *world.FindByPath("Ball");
+        const float radius = ball.GetComponent<CircleCollider2D>()->radius;
+        for (float scale = 0.5f; scale < kLargestBall + 0.01f; scale += 0.5f) {
+            const float size = std::min(scale, kLargestBall);
+            std::string list;
+            for (const std::string& line : CoversAboveTheBall(world, radius * size, kClearAbove))
+                list += "\n  " + line;
+            EXPECT_TRUE(list.empty()) << "at ball size " << size << ":" << list;
+            if (!list.empty()) break;
+        }
+        rewards::PointCalculation::TotalPoints = rewards::PointCalculation::TotalPointsEndless = 0;
     }
 }
 
