@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/data/Template.h"
 
 namespace {

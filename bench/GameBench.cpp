@@ -5,15 +5,15 @@
 #include <SDL.h>
 
 #include "level/SpawnWallBalls.h"
-#include "platform/core/SceneLoader.h"
+#include "platform/base/Random.h"
 #include "platform/core/Systems.h"
 #include "platform/core/World.h"
 #include "platform/data/AssetFolder.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/persist/PreferenceStore.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteCache.h"
-#include "platform/services/Random.h"
 #include "progress/Settings.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "level/GenerateLevel.h"
+#include "platform/base/Random.h"
 #include "platform/core/World.h"
 #include "platform/data/SceneFile.h"
 #include "platform/persist/PreferenceStore.h"
-#include "platform/services/Random.h"
 #include "progress/Settings.h"
 #include "progress/Storage.h"
 

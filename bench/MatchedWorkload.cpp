@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/Random.h"
 #include "platform/core/Component.h"
 #include "platform/core/Input.h"
 #include "platform/core/Routine.h"
@@ -11,7 +12,6 @@
 #include "platform/persist/PreferenceStore.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/services/Random.h"
 #include "platform/tween/Tween.h"
 
 namespace bench {

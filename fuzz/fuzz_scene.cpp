@@ -9,12 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/SceneLoader.h"
+#include "platform/base/AssetError.h"
 #include "platform/core/Systems.h"
 #include "platform/core/World.h"
-#include "platform/data/AssetError.h"
 #include "platform/data/AssetFolder.h"
 #include "platform/data/SceneFile.h"
+#include "platform/data/SceneLoader.h"
 
 namespace {
 

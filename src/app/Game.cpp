@@ -10,19 +10,19 @@
 #include "interface/PlayerSettings.h"
 #include "interface/SFXSettings.h"
 #include "platform/audio/AudioMixer.h"
-#include "platform/core/SceneLoader.h"
+#include "platform/base/AssetError.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Random.h"
 #include "platform/core/Systems.h"
 #include "platform/core/Time.h"
-#include "platform/data/AssetError.h"
 #include "platform/data/AssetFolder.h"
 #include "platform/data/ReadAhead.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/Files.h"
 #include "platform/persist/PreferenceStore.h"
 #include "platform/persist/RenderCache.h"
 #include "platform/persist/SaveFile.h"
-#include "platform/services/Clock.h"
-#include "platform/services/Random.h"
 
 namespace app {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/HeadlessFrontend.h"
 #include "app/InputScript.h"
 #include "app/WindowFrontend.h"
-#include "platform/data/AssetError.h"
+#include "platform/base/AssetError.h"
 #include "platform/data/StateDump.h"
 #include "platform/persist/Files.h"
 #include "platform/persist/PreferenceStore.h"

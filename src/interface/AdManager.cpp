@@ -1,8 +1,8 @@
 #include "interface/AdManager.h"
 
 #include "interface/GuiHandler.h"
-#include "platform/core/ClassWide.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ClassWide.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/services/BuildSettings.h"
 
 namespace ui {

@@ -1,6 +1,6 @@
 #include "interface/AnalyticsManager.h"
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/BuildSettings.h"
 

@@ -1,9 +1,9 @@
 #include "interface/BackMusic.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/ClassWide.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
+#include "platform/data/ClassWide.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace ui {
 

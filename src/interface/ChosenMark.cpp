@@ -1,7 +1,7 @@
 #include "interface/ChosenMark.h"
 
 #include "interface/UnlockBallsData.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace ui {
 

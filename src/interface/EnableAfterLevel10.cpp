@@ -1,6 +1,6 @@
 #include "interface/EnableAfterLevel10.h"
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "progress/Settings.h"
 #include "progress/Storage.h"
 

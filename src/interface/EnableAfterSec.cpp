@@ -1,6 +1,6 @@
 #include "interface/EnableAfterSec.h"
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
 
 namespace ui {

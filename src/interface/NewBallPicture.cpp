@@ -1,7 +1,7 @@
 #include "interface/NewBallPicture.h"
 
 #include "interface/GuiHandler.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace ui {
 

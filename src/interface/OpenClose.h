@@ -1,7 +1,7 @@
 #pragma once
 // A panel that buttons open and close: a settings card over a screen.
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace ui {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/core/ClassWide.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
+#include "platform/data/ClassWide.h"
 #include "platform/services/RewardedVideo.h"
 #include "progress/Navigation.h"
 

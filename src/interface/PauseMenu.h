@@ -8,8 +8,8 @@
 // physics step stands still, and the game sees no finger (the interface still does): a tap on the panel
 // neither jumps the ball nor lets a pause band go. Whatever time scale the run had (0 at a pause band or
 // under the rescue offer) comes back after the count. Esc on the panel quits only on a second press.
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/ui/Text.h"
 
 namespace progress {

@@ -2,7 +2,7 @@
 
 #include "interface/PlayerSettings.h"
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
 
 namespace ui {

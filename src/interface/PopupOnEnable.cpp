@@ -1,6 +1,6 @@
 #include "interface/PopupOnEnable.h"
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace ui {
 

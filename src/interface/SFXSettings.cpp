@@ -1,6 +1,6 @@
 #include "interface/SFXSettings.h"
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "progress/Storage.h"
 
 namespace ui {

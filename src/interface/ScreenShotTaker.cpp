@@ -1,7 +1,7 @@
 #include "interface/ScreenShotTaker.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace ui {
 

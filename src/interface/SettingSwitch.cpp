@@ -1,6 +1,6 @@
 #include "interface/SettingSwitch.h"
 
-#include "platform/data/AssetError.h"
+#include "platform/base/AssetError.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 // says "<Label>: ON" or "<Label>: OFF".
 #include "interface/PlayerSettings.h"
 #include "interface/SoundManager.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/ui/Text.h"
 
 namespace ui {

@@ -1,6 +1,6 @@
 #include "interface/ShowAfterPrize.h"
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "rewards/Spinner.h"
 
 namespace ui {

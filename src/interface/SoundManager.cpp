@@ -1,7 +1,7 @@
 #include "interface/SoundManager.h"
 
-#include "platform/core/ComponentRegistry.h"
-#include "platform/services/Random.h"
+#include "platform/base/Random.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace ui {
 

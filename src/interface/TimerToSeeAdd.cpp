@@ -5,8 +5,8 @@
 
 #include "interface/GuiHandler.h"
 #include "interface/PauseMenu.h"
-#include "platform/core/ComponentRegistry.h"
-#include "platform/services/Clock.h"
+#include "platform/base/Clock.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/services/RewardedVideo.h"
 
 namespace ui {

@@ -1,8 +1,8 @@
 #include "interface/UnlockBall.h"
 
 #include "interface/UnlockBallsData.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace ui {
 

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/ClassWide.h"
+#include "platform/base/Random.h"
+#include "platform/data/ClassWide.h"
 #include "platform/persist/PreferenceStore.h"
-#include "platform/services/Random.h"
 
 namespace ui {
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace level {
 

@@ -4,9 +4,9 @@
 
 #include "level/Chunck.h"
 #include "level/SpawnWallBalls.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/base/Random.h"
 #include "platform/core/World.h"
-#include "platform/services/Random.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
 #include "progress/Settings.h"
 #include "rewards/SpeedUp.h"

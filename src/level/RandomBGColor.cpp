@@ -1,9 +1,9 @@
 #include "level/RandomBGColor.h"
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/base/Random.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/services/Random.h"
 
 namespace level {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/base/Random.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
-#include "platform/services/Random.h"
+#include "platform/data/ComponentRegistry.h"
 #include "progress/Settings.h"
 
 namespace level {

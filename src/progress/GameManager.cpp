@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/SaveFile.h"
 #include "platform/services/BuildSettings.h"

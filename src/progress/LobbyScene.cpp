@@ -1,8 +1,8 @@
 #include "progress/LobbyScene.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scenes.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace progress {
 

@@ -1,7 +1,7 @@
 #include "progress/ModeSelect.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scenes.h"
+#include "platform/data/ComponentRegistry.h"
 #include "progress/Settings.h"
 
 namespace progress {

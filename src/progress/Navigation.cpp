@@ -1,7 +1,7 @@
 #include "progress/Navigation.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scenes.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace progress {
 

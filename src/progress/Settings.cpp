@@ -1,7 +1,7 @@
 #include "progress/Settings.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scenes.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/persist/PreferenceStore.h"
 
 namespace progress {

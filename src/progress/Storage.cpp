@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Math.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/persist/PreferenceStore.h"
 
 namespace progress {

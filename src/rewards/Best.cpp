@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "progress/GameManager.h"
 
 namespace rewards {

@@ -1,7 +1,7 @@
 #include "rewards/BingoCollider.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/render/Camera.h"
 
 namespace rewards {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "interface/SoundManager.h"
-#include "platform/core/ClassWide.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ClassWide.h"
+#include "platform/data/ComponentRegistry.h"
 #include "progress/GameManager.h"
 
 namespace rewards {

@@ -1,7 +1,7 @@
 #include "rewards/FeedbackText.h"
 
-#include "platform/core/ClassWide.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ClassWide.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace rewards {
 

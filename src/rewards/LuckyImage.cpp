@@ -1,6 +1,6 @@
 #include "rewards/LuckyImage.h"
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace rewards {
 

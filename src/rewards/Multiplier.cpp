@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "progress/GameManager.h"
 
 namespace rewards {

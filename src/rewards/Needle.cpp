@@ -1,8 +1,8 @@
 #include "rewards/Needle.h"
 
-#include "platform/core/ClassWide.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/ClassWide.h"
+#include "platform/data/ComponentRegistry.h"
 #include "rewards/Spinner.h"
 
 namespace rewards {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "progress/GameManager.h"
 
 namespace rewards {

@@ -1,10 +1,10 @@
 #include "rewards/SpeedUp.h"
 
 #include "interface/SoundManager.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/base/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
-#include "platform/services/Random.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
 #include "rewards/BingoCollider.h"
 #include "run/MainBall.h"

@@ -1,10 +1,10 @@
 #include "rewards/Spinner.h"
 
 #include "interface/SoundManager.h"
-#include "platform/core/ClassWide.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/base/Random.h"
 #include "platform/core/SceneObject.h"
-#include "platform/services/Random.h"
+#include "platform/data/ClassWide.h"
+#include "platform/data/ComponentRegistry.h"
 #include "progress/GameManager.h"
 #include "rewards/Needle.h"
 

@@ -2,8 +2,8 @@
 
 #include "interface/PlayerSettings.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/services/CameraDriver.h"
 #include "platform/tween/Tween.h"
 

@@ -1,7 +1,7 @@
 #include "run/EndLevel.h"
 
 #include "interface/GuiHandler.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "progress/Settings.h"
 #include "progress/Storage.h"
 #include "run/MainBall.h"

@@ -2,8 +2,8 @@
 
 #include "interface/GuiHandler.h"
 #include "level/GenerateLevel.h"
-#include "platform/core/ClassWide.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ClassWide.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
 #include "run/MainBall.h"
 

@@ -1,6 +1,6 @@
 #include "run/Paralax.h"
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace run {
 

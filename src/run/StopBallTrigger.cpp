@@ -1,9 +1,9 @@
 #include "run/StopBallTrigger.h"
 
 #include "interface/GuiHandler.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentRegistry.h"
 #include "run/MainBall.h"
 
 namespace run {

@@ -7,9 +7,9 @@
 #include "interface/GlowAnimation.h"
 #include "interface/PompAnim.h"
 #include "interface/PopupOnEnable.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Systems.h"
 #include "platform/core/World.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/persist/PreferenceStore.h"
 #include "platform/ui/Animator.h"
 #include "progress/Settings.h"
@@ -121,7 +121,7 @@ TEST_F(MotionEffects, TheGlowFlagFollowsItsSwitchOnTheNextFrame) {
     Animator& anim = button.AddComponent<Animator>();
     auto& glow = button.AddComponent<ui::GlowAnimation>();
     EXPECT_EQ(ui::GlowAnimation::instance.Get(), &glow);
-    const ComponentType* type = ComponentRegistry::Find("GlowAnimation");
+    const ComponentType* type = ComponentType::Find("GlowAnimation");
     ASSERT_NE(type, nullptr);
     const BoundMethod* start = type->FindMethod("StartGlow");
     const BoundMethod* stop = type->FindMethod("StopGlow");

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/SceneLoader.h"
+#include "platform/base/Random.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Systems.h"
 #include "platform/core/World.h"
 #include "platform/data/AssetFolder.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/persist/PreferenceStore.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteCache.h"
-#include "platform/services/Random.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -7,7 +7,7 @@
 
 #include "interface/AdManager.h"
 #include "interface/TimerToSeeAdd.h"
-#include "platform/services/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/services/RewardedVideo.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

@@ -7,10 +7,10 @@
 
 #include "interface/PlayerSettings.h"
 #include "level/DeadTrigger.h"
-#include "platform/core/SceneLoader.h"
 #include "platform/core/Systems.h"
 #include "platform/core/World.h"
 #include "platform/data/AssetFolder.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"
 #include "platform/render/SpriteRenderer.h"

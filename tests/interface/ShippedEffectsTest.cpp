@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "interface/GlowAnimation.h"
-#include "platform/core/SceneLoader.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Systems.h"
 #include "platform/core/World.h"
 #include "platform/data/AssetFolder.h"
 #include "platform/data/FieldIO.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"
 #include "platform/ui/Canvas.h"

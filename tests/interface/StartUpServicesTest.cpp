@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "interface/ScreenShotTaker.h"
-#include "platform/core/SceneLoader.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Systems.h"
 #include "platform/core/World.h"
 #include "platform/data/AssetFolder.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/persist/PreferenceStore.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/BuildSettings.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/Random.h"
 #include "platform/persist/PreferenceStore.h"
-#include "platform/services/Random.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "level/ShaftFixture.h"
 #include "level/SpawnWallBalls.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/base/Random.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/data/SceneFile.h"
-#include "platform/services/Random.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "level/LevelSettings.h"
+#include "platform/base/AssetError.h"
 #include "platform/core/Math.h"
-#include "platform/data/AssetError.h"
 #include "platform/data/AssetFolder.h"
 #include "platform/data/Curve.h"
 #include "platform/data/DataAsset.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Random.h"
 #include "platform/core/Time.h"
 #include "platform/persist/Files.h"
-#include "platform/services/Random.h"
 #include "run/RunStage.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/services/Random.h"
+#include "platform/base/Random.h"
 #include "rewards/BingoCollider.h"
 #include "run/RunStage.h"
 

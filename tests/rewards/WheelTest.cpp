@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
+#include "platform/base/Random.h"
 #include "platform/data/Template.h"
 #include "platform/persist/Files.h"
 #include "platform/physics/Physics.h"
-#include "platform/services/Random.h"
 #include "run/RunStage.h"
 
 namespace {

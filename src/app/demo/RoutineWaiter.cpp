@@ -1,8 +1,8 @@
 #include "app/demo/RoutineWaiter.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace demo {
 

@@ -1,8 +1,8 @@
 #include "app/demo/SelfDestroyer.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace demo {
 

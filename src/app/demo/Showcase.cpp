@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/TrailRenderer.h"
 

@@ -1,7 +1,7 @@
 #include "app/demo/YoyoMover.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
 
 namespace demo {

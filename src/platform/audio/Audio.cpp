@@ -15,9 +15,9 @@
 #include <span>
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/base/SharedLibrary.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
-#include "platform/services/SharedLibrary.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/base/AssetError.h"
 #include "platform/core/Ref.h"
-#include "platform/data/AssetError.h"
 #include "platform/data/AssetFolder.h"
 #include "platform/data/FieldIO.h"
 #include "platform/data/JsonFile.h"

@@ -6,9 +6,9 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioMixer.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace platform {
 

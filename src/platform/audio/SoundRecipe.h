@@ -66,7 +66,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/data/AssetError.h"
+#include "platform/base/AssetError.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <cxxabi.h>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/ComponentType.h"
 #include "platform/core/World.h"
 
 namespace platform {
@@ -30,7 +30,7 @@ void Component::SetEnabled(bool on) {
 
 std::string Component::TypeName() const {
     if (type_) return type_->name;
-    if (const ComponentType* t = ComponentRegistry::Find(typeid(*this))) return t->name;
+    if (const ComponentType* t = ComponentType::Find(typeid(*this))) return t->name;
     int status = 0;
     char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : typeid(*this).name();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/base/AssetError.h"
+#include "platform/core/ComponentType.h"
 #include "platform/core/World.h"
-#include "platform/data/AssetError.h"
 
 namespace platform {
 namespace {
@@ -249,7 +249,7 @@ void SceneObject::CollectInChildren(std::vector<Component*>& out, bool includeIn
 }
 
 void SceneObject::LacksComponent(const std::type_info& type) const {
-    const ComponentType* known = ComponentRegistry::Find(std::type_index(type));
+    const ComponentType* known = ComponentType::Find(std::type_index(type));
     throw AssetError(Path() + ": the object has no " + (known ? known->name : std::string(type.name())) +
                      " component, which the game needs on it");
 }

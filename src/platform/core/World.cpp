@@ -3,22 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/core/ComponentRegistry.h"
-#include "platform/data/AssetError.h"
+#include "platform/base/AssetError.h"
+#include "platform/core/ComponentType.h"
 
 namespace platform {
 namespace {
 World* gCurrent = nullptr;
-// The component's reference fields that hold nothing, as the state dump would show them.
-std::string EmptyReferences(Component& c, const ComponentType& type) {
-    JsonFieldWriter fields;
-    type.dump(c, fields);
-    std::string empty;
-    for (const auto& [name, value] : fields.out.items())
-        if (value.is_null()) empty += (empty.empty() ? "\"" : ", \"") + name + "\"";
-    return empty;
-}
-
 // A reference the designer never set (or whose object went) is a fault of the scene or template, not of
 // the code: said as one, naming the object, the component and its empty reference fields.
 template <class F>
@@ -28,9 +18,9 @@ void AsMomentOf(Component* c, F&& moment) {
     } catch (const MissingReference& e) {
         if (!c || !c->IsAlive()) throw;
         const Component& component = *c;
-        const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(component)));
+        const ComponentType* type = ComponentType::Find(std::type_index(typeid(component)));
         if (!type) throw;
-        const std::string empty = EmptyReferences(*c, *type);
+        const std::string empty = type->emptyReferences ? type->emptyReferences(*c) : std::string();
         throw AssetError(c->gameObject().Path() + ": " + type->name + ": " +
                          (empty.empty() ? std::string(e.what())
                                         : "field " + empty + " was never set, or its object is gone"));

@@ -18,9 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/AssetError.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/data/AssetError.h"
 #include "platform/data/FieldCodec.h"
 
 namespace platform {

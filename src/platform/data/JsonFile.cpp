@@ -1,6 +1,6 @@
 #include "platform/data/JsonFile.h"
 
-#include "platform/data/AssetError.h"
+#include "platform/base/AssetError.h"
 #include "platform/data/ReadAhead.h"
 #include "platform/persist/Files.h"
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/data/AssetError.h"
+#include "platform/base/AssetError.h"
 
 namespace platform {
 

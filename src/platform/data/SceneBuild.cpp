@@ -3,8 +3,8 @@
 #include <deque>
 #include <unordered_map>
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/data/Prototype.h"
 #include "platform/data/SceneFile.h"
 
@@ -50,7 +50,7 @@ class Builder {
         for (const Written& w : toCheck_) {
             FieldContext ctx{w.file, w.objectPath, nullptr, nullptr};
             JsonFieldReader reader(kNoFields, ctx);
-            w.type->check(*w.component, reader);
+            w.type->fields->check(*w.component, reader);
         }
     }
 
@@ -120,10 +120,10 @@ class Builder {
 
     void Load(FieldContext& ctx, Component& c, const ComponentType& type, const nlohmann::json& fields) {
         JsonFieldReader reader(fields, ctx);
-        type.load(c, reader);
+        type.fields->load(c, reader);
         if (!checking_) return;
         reader.RejectUnknownKeys();
-        if (!type.check) return;
+        if (!type.fields->check) return;
         const Written w{&c, &type, ctx.file, ctx.objectPath};
         if (const auto [at, added] = checkIndex_.try_emplace(&c, toCheck_.size()); added)
             toCheck_.push_back(w);
@@ -169,9 +169,9 @@ std::shared_ptr<const Prototype> MakePrototype(const Blueprint& blueprint) {
         auto& parts = p->parts.emplace_back();
         for (const auto& c : o->components()) {
             const Component& component = *c;
-            const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(component)));
-            if (!type || !type->copyable(*c, itself)) return nullptr;
-            parts.push_back({type, type->fieldsOf(*c)});
+            const ComponentType* type = ComponentType::Find(std::type_index(typeid(component)));
+            if (!type || !type->fields->copyable(*c, itself)) return nullptr;
+            parts.push_back({type, type->fields->fieldsOf(*c)});
         }
     }
     return p;
@@ -217,7 +217,7 @@ std::vector<SceneObject*> BuildFromPrototype(World& world, const Prototype& prot
         for (size_t i = 0; i < copies.size(); ++i)
             for (size_t k = 0; k < prototype.parts[i].size(); ++k) {
                 const Prototype::Part& part = prototype.parts[i][k];
-                part.type->copy(part.fields, *copies[i]->components()[k], objects);
+                part.type->fields->copy(part.fields, *copies[i]->components()[k], objects);
             }
     } catch (...) {
         for (SceneObject* r : roots) world.DestroyImmediate(*r);  // nothing has had a moment yet

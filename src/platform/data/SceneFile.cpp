@@ -4,7 +4,7 @@
 #include <set>
 #include <string_view>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/data/Template.h"
 
 namespace platform {
@@ -163,7 +163,7 @@ class Parser {
         const auto type = c.find("type");
         if (type == c.end() || !type->is_string()) Fail(where, at + ".type", "expected a component type");
         ComponentSpec spec;
-        spec.type = ComponentRegistry::Find(type->get<std::string>());
+        spec.type = ComponentType::Find(type->get<std::string>());
         if (!spec.type)
             Fail(where, at + ".type", "unknown component type \"" + type->get<std::string>() + "\"");
         if (const auto e = c.find("enabled"); e != c.end()) {

@@ -25,8 +25,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/AssetError.h"
 #include "platform/core/Math.h"
-#include "platform/data/AssetError.h"
 #include "platform/data/JsonFile.h"
 
 namespace platform {

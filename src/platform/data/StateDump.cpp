@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/core/ClassWide.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
+#include "platform/data/ClassWide.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/persist/Files.h"
 #include "platform/persist/PreferenceStore.h"
 
@@ -57,9 +57,8 @@ nlohmann::json ClassWide::Snapshot() {
 
 nlohmann::json DumpComponent(Component& component) {
     JsonFieldWriter writer;
-    const ComponentType* type =
-        component.type() ? component.type() : ComponentRegistry::Find(typeid(component));
-    if (type) type->dump(component, writer);
+    const ComponentType* type = component.type() ? component.type() : ComponentType::Find(typeid(component));
+    if (type) type->fields->dump(component, writer);
     ShortenFloats(writer.out);
     return {
         {"type", component.TypeName()}, {"enabled", component.enabled()}, {"fields", std::move(writer.out)}};

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 #include "platform/physics/CollisionRules.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 
 #include "platform/physics/Physics.h"
 

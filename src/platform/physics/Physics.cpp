@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/data/AssetError.h"
+#include "platform/base/AssetError.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/physics/Physics.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #include "platform/render/Camera.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/render/RenderContext.h"
 
 namespace platform {

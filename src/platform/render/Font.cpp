@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/SharedLibrary.h"
 #include "platform/persist/Files.h"
-#include "platform/services/SharedLibrary.h"
 
 namespace platform {
 namespace {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/SpriteCache.h"

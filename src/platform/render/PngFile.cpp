@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "platform/services/SharedLibrary.h"
+#include "platform/base/SharedLibrary.h"
 
 namespace platform {
 namespace {

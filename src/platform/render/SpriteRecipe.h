@@ -78,8 +78,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/base/AssetError.h"
 #include "platform/core/Math.h"
-#include "platform/data/AssetError.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 #include "platform/render/TextRenderer.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "platform/services/CameraDriver.h"
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace platform {
 

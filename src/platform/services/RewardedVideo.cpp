@@ -141,6 +141,9 @@ void DrawVideo(World&, RenderContext& ctx) {
     CloseCross(ctx);
 }
 
+// While the video shows, every tap lands on it.
+[[maybe_unused]] const bool kTakesEveryTap = Canvas::AddInputOverlay(&RewardedVideo::IsShowing);
+
 void AddOverlayOnce() {
     VideoState& s = video();
     if (!s.overlay) s.overlay = Renderer::AddOverlay(RewardedVideo::kOverlayOrder, DrawVideo);

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/Random.h"
 #include "platform/core/Time.h"
-#include "platform/services/Random.h"
 #include "platform/tween/Tween.h"
 
 namespace platform::detail {

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <optional>
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/ComponentRegistry.h"
 
 namespace platform {
 
@@ -114,7 +114,7 @@ std::string Prepare(AnimatorStep& s) {
         s.easing = *ease;
     }
     if (!s.component.empty()) {
-        s.componentType = ComponentRegistry::Find(s.component);
+        s.componentType = ComponentType::Find(s.component);
         if (!s.componentType) return "no component type \"" + s.component + "\"";
     }
     return PrepareValue(s);
@@ -141,7 +141,7 @@ class Property {
                                         const std::string& name, bool colour) {
         for (const auto& owned : object.components()) {
             Component& c = *owned;
-            const ComponentType* kind = ComponentRegistry::Find(typeid(c));
+            const ComponentType* kind = ComponentType::Find(typeid(c));
             if (!c.IsAlive() || (type && kind != type)) continue;
             Property p;
             p.component_ = &c;
@@ -199,7 +199,7 @@ class Property {
   private:
     nlohmann::json ReadField() const {
         JsonFieldWriter w;
-        type_->dump(*component_, w);
+        type_->fields->dump(*component_, w);
         const auto it = w.out.find(name_);
         return it == w.out.end() ? nlohmann::json() : *it;
     }
@@ -210,7 +210,7 @@ class Property {
         ctx.file = "animation";
         ctx.objectPath = component_->gameObject().Path();
         JsonFieldReader r(fields, ctx);
-        type_->load(*component_, r);
+        type_->fields->load(*component_, r);
     }
 
     Component* component_ = nullptr;
@@ -425,7 +425,7 @@ void Animator::Call(int state, int k) {
     if (!target) return;
     for (const auto& owned : target->gameObject().components()) {
         Component& c = *owned;
-        const ComponentType* kind = ComponentRegistry::Find(typeid(c));
+        const ComponentType* kind = ComponentType::Find(typeid(c));
         if (!c.IsAlive() || !kind || (step.componentType && kind != step.componentType)) continue;
         const BoundMethod* method = kind->FindMethod(step.method);
         if (!method) continue;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <typeindex>
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/ui/Animator.h"
 
 namespace platform {
@@ -34,7 +34,7 @@ ButtonBinding Button::Bind(Component& receiver, const std::string& method) {
 }
 
 ButtonBinding Button::Bind(Component& receiver, const std::string& method, const nlohmann::json& argument) {
-    const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(receiver)));
+    const ComponentType* type = ComponentType::Find(std::type_index(typeid(receiver)));
     if (!type) throw AssetError("a button binding names a component type that is not registered");
     const BoundMethod* call = type->FindMethod(method);
     if (!call) throw AssetError("component \"" + type->name + "\" has no bound method \"" + method + "\"");
@@ -104,7 +104,7 @@ void FieldCodec<ButtonBinding>::Read(const nlohmann::json& j, ButtonBinding& v, 
     if (!(argument.is_null() || argument.is_number() || argument.is_boolean() || argument.is_string()))
         r.Fail("a binding's argument is a number, true or false, or a text");
     v.argument = argument;
-    const ComponentType* type = ComponentRegistry::Find(v.component);
+    const ComponentType* type = ComponentType::Find(v.component);
     if (!type) r.Fail("no component type \"" + v.component + "\"");
     v.call = type->FindMethod(v.method);
     if (!v.call) r.Fail("component \"" + v.component + "\" has no bound method \"" + v.method + "\"");

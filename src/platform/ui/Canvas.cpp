@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Systems.h"
 #include "platform/core/World.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/Renderer.h"
-#include "platform/services/RewardedVideo.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -18,6 +17,14 @@
 namespace platform {
 namespace {
 
+std::vector<Canvas::InputOverlay>& inputOverlays() {
+    static std::vector<Canvas::InputOverlay> overlays;  // filled by static initialisers
+    return overlays;
+}
+bool InputOverlayShowing() {
+    return std::any_of(inputOverlays().begin(), inputOverlays().end(),
+                       [](Canvas::InputOverlay o) { return o(); });
+}
 // Every canvas ever made; gone ones are dropped as they are met.
 std::vector<Ref<Canvas>>& canvases() {
     static std::vector<Ref<Canvas>> all;
@@ -163,7 +170,7 @@ class CanvasSystem : public WorldSystem {
   private:
     void Dispatch(World& world) {
         const InputState& in = world.input();
-        if (RewardedVideo::IsShowing()) return Let();
+        if (InputOverlayShowing()) return Let();
         if (in.pressedThisFrame) {
             Let();
             if (in.onField) return;  // Space taps the play field, not whatever the mouse rests on
@@ -196,12 +203,17 @@ void Canvas::Awake() {
     AddOverlayOnce();
 }
 
+bool Canvas::AddInputOverlay(InputOverlay showing) {
+    inputOverlays().push_back(showing);
+    return true;
+}
+
 void Canvas::InstallHitTest(World& world) {
     world.input().hitTest = [&world](Vector2 p) { return Canvas::PointerOverInterface(world, p); };
 }
 
 bool Canvas::PointerOverInterface(World& world, Vector2 point) {
-    return RewardedVideo::IsShowing() || ElementAt(world, point) != nullptr;
+    return InputOverlayShowing() || ElementAt(world, point) != nullptr;
 }
 
 SceneObject* Canvas::ElementAt(World& world, Vector2 point) {

@@ -37,7 +37,12 @@ class Canvas : public Component {
 
     /// Makes the world's input ask the interface whether the pointer is over it (step 1 of every frame).
     static void InstallHitTest(World& world);
-    /// Whether a point (reference pixels) is over an element that takes hits, or a video is showing.
+    /// Something drawn over every canvas that, while it shows, takes every tap (the rewarded video).
+    using InputOverlay = bool (*)();
+    /// Registers an input overlay, from a static initialiser; `showing` says whether it shows now.
+    /// Returns true.
+    static bool AddInputOverlay(InputOverlay showing);
+    /// Whether a point (reference pixels) is over an element that takes hits, or an input overlay shows.
     static bool PointerOverInterface(World& world, Vector2 point);
     /// The topmost element that takes hits at a point, or nullptr.
     static SceneObject* ElementAt(World& world, Vector2 point);

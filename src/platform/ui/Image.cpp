@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/ui/Canvas.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/render/RenderContext.h"
 #include "platform/ui/Canvas.h"
 

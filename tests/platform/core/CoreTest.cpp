@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ComponentRegistry.h"
-#include "platform/core/SceneLoader.h"
+#include "platform/base/AssetError.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
-#include "platform/data/AssetError.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/SceneLoader.h"
 #include "support/TempFolder.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/audio/SoundRecipe.h"
-#include "platform/data/AssetError.h"
+#include "platform/base/AssetError.h"
 #include "platform/data/AssetFolder.h"
 #include "platform/data/JsonFile.h"
 #include "platform/render/SpriteRecipe.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ComponentRegistry.h"
-#include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
 #include "platform/data/AssetFolder.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/data/SceneFile.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/data/StateDump.h"
 #include "platform/data/Template.h"
 #include "platform/ui/Button.h"

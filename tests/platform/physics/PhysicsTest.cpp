@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/base/AssetError.h"
 #include "platform/core/World.h"
-#include "platform/data/AssetError.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/data/Template.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -609,21 +609,21 @@ TEST(PhysicsFields, LoadFromSceneFilesAndDumpByName) {
     World world;
     SceneObject& o = world.CreateObject("Ball");
     auto& rb = o.AddComponent<Rigidbody2D>();
-    const ComponentType* type = ComponentRegistry::Find("Rigidbody2D");
+    const ComponentType* type = ComponentType::Find("Rigidbody2D");
     ASSERT_NE(type, nullptr);
     FieldContext context{"ball.json", "Ball", {}, nullptr};
     const auto fields = nlohmann::json::parse(R"({"bodyType": "Kinematic", "mass": 2.5, "gravityScale": 0})");
     JsonFieldReader reader(fields, context);
-    type->load(rb, reader);
+    type->fields->load(rb, reader);
     EXPECT_EQ(rb.bodyType, RigidbodyType2D::Kinematic);
     EXPECT_EQ(rb.mass, 2.5f);
     JsonFieldWriter writer;
-    type->dump(rb, writer);
+    type->fields->dump(rb, writer);
     EXPECT_EQ(writer.out["bodyType"], "Kinematic");
 
     const auto bad = nlohmann::json::parse(R"({"bodyType": "Floating"})");
     JsonFieldReader badReader(bad, context);
-    EXPECT_THROW(type->load(rb, badReader), AssetError);
+    EXPECT_THROW(type->fields->load(rb, badReader), AssetError);
 }
 
 }  // namespace

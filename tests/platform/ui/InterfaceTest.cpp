@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Systems.h"
 #include "platform/core/World.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/data/SceneFile.h"
 #include "platform/render/Font.h"
 #include "platform/render/RenderContext.h"

@@ -1,4 +1,4 @@
-#include "platform/services/SharedLibrary.h"
+#include "platform/base/SharedLibrary.h"
 
 #include <dlfcn.h>
 

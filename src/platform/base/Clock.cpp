@@ -1,4 +1,4 @@
-#include "platform/services/Clock.h"
+#include "platform/base/Clock.h"
 
 #include <chrono>
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/services/SharedLibrary.h"
+#include "platform/base/SharedLibrary.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/core/SceneLoader.h"
+#include "platform/data/SceneLoader.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/data/ReadAhead.h"
 #include "platform/data/SceneFile.h"
 #include "platform/data/Template.h"

@@ -1,4 +1,4 @@
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/ComponentType.h"
 
 #include <map>
 #include <unordered_map>
@@ -15,7 +15,7 @@ Tables& tables() {
 }
 }  // namespace
 
-void ComponentRegistry::Add(ComponentType t) {
+void ComponentType::Add(ComponentType t) {
     auto& tb = tables();
     const std::string name = t.name;
     const std::type_index type = t.type;
@@ -23,13 +23,13 @@ void ComponentRegistry::Add(ComponentType t) {
     tb.byType[type] = &it->second;
 }
 
-const ComponentType* ComponentRegistry::Find(const std::string& name) {
+const ComponentType* ComponentType::Find(const std::string& name) {
     auto& tb = tables();
     const auto it = tb.byName.find(name);
     return it == tb.byName.end() ? nullptr : &it->second;
 }
 
-const ComponentType* ComponentRegistry::Find(std::type_index type) {
+const ComponentType* ComponentType::Find(std::type_index type) {
     auto& tb = tables();
     const auto it = tb.byType.find(type);
     return it == tb.byType.end() ? nullptr : it->second;

@@ -1,6 +1,7 @@
 #pragma once
-// Component classes known by name, so scene files can make them and the state dump can name them.
-// Each game component registers once in its source file:
+// Registering component classes: their name, maker and bound methods (core/ComponentType.h), and the
+// operations on their designer fields that scene files, templates and the state dump use. Each game
+// component registers once in its source file:
 //     MUMBO_COMPONENT(MainBall);
 #include <functional>
 #include <map>
@@ -9,6 +10,7 @@
 #include <typeindex>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentType.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/FieldCopy.h"
 #include "platform/data/FieldIO.h"
@@ -29,10 +31,8 @@ class MethodTable {
     std::map<std::string, BoundMethod> methods;
 };
 
-struct ComponentType {
-    std::string name;
-    std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Component>()> make;
+/// How a class's designer fields are read from a file, written to the state dump and copied from a prototype.
+struct ComponentFields {
     std::function<void(Component&, JsonFieldReader&)> load;
     std::function<void(Component&, JsonFieldWriter&)> dump;
     /// The type's CheckFields, run once a checked file's references are filled; empty when it has none.
@@ -42,47 +42,48 @@ struct ComponentType {
     std::function<std::vector<FieldAt>(Component&)> fieldsOf;
     std::function<bool(Component&, const ObjectMap&)> copyable;
     std::function<void(const std::vector<FieldAt>&, Component&, const ObjectMap&)> copy;
-    std::map<std::string, BoundMethod> methods;
-    /// A bound method by name, or nullptr.
-    const BoundMethod* FindMethod(const std::string& method) const {
-        const auto it = methods.find(method);
-        return it == methods.end() ? nullptr : &it->second;
-    }
 };
 
 class ComponentRegistry {
   public:
-    static const ComponentType* Find(const std::string& name);
-    static const ComponentType* Find(std::type_index type);
-
+    /// Adds a component class under `name`, with its fields and bound methods. Returns true, for the
+    /// static initialiser of MUMBO_COMPONENT.
     template <class T>
     static bool Register(const std::string& name) {
         ComponentType t;
         t.name = name;
         t.type = typeid(T);
         t.make = [] { return std::make_unique<T>(); };
-        t.load = [](Component& c, JsonFieldReader& r) { VisitFields(static_cast<T&>(c), r); };
-        t.dump = [](Component& c, JsonFieldWriter& w) { VisitFields(static_cast<T&>(c), w); };
-        t.fieldsOf = [](Component& c) {
+        auto fields = std::make_shared<ComponentFields>();
+        ComponentFields& f = *fields;
+        f.load = [](Component& c, JsonFieldReader& r) { VisitFields(static_cast<T&>(c), r); };
+        f.dump = [](Component& c, JsonFieldWriter& w) { VisitFields(static_cast<T&>(c), w); };
+        f.fieldsOf = [](Component& c) {
             FieldAddresses at;
             VisitFields(static_cast<T&>(c), at);
             return std::move(at.fields);
         };
-        t.copyable = [](Component& c, const ObjectMap& prototype) {
+        f.copyable = [](Component& c, const ObjectMap& prototype) {
             CopyCheck check(prototype);
             VisitFields(static_cast<T&>(c), check);
             return check.ok;
         };
-        t.copy = [](const std::vector<FieldAt>& from, Component& c, const ObjectMap& objects) {
+        f.copy = [](const std::vector<FieldAt>& from, Component& c, const ObjectMap& objects) {
             FieldCopier copier(from, objects);
             VisitFields(static_cast<T&>(c), copier);
         };
         if constexpr (requires(const T& c, JsonFieldReader& r) { c.CheckFields(r); })
-            t.check = [](const Component& c, JsonFieldReader& r) { static_cast<const T&>(c).CheckFields(r); };
+            f.check = [](const Component& c, JsonFieldReader& r) { static_cast<const T&>(c).CheckFields(r); };
         MethodTable table;
         if constexpr (requires { T::Methods(table); }) T::Methods(table);
         t.methods = std::move(table.methods);
-        Add(std::move(t));
+        t.emptyReferences = [](Component& c) {
+            JsonFieldWriter fields;
+            VisitFields(static_cast<T&>(c), fields);
+            return EmptyReferences(fields);
+        };
+        t.fields = std::move(fields);
+        ComponentType::Add(std::move(t));
         return true;
     }
 
@@ -91,7 +92,8 @@ class ComponentRegistry {
     static void VisitFields(T& c, V& v) {
         if constexpr (requires { c.Fields(v); }) c.Fields(v);
     }
-    static void Add(ComponentType t);
+    /// The fields written as null, quoted and comma-separated.
+    static std::string EmptyReferences(const JsonFieldWriter& fields);
 };
 
 }  // namespace platform
