@@ -67,6 +67,30 @@ def loops(edges):
     return found
 
 
+def shortest_loop(edges, group):
+    """The shortest way round from a layer of the group back to itself, as a list of layers."""
+    best = None
+    for start in group:
+        previous, queue, end = {start: None}, [start], None
+        while queue and end is None:
+            v = queue.pop(0)
+            for w in sorted(edges.get(v, {})):
+                if w == start:
+                    end = v
+                    break
+                if w in group and w not in previous:
+                    previous[w] = v
+                    queue.append(w)
+        way = [start]
+        while end is not None:
+            way.append(end)
+            end = previous[end]
+        way.reverse()
+        if best is None or len(way) < len(best):
+            best = way
+    return best
+
+
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
     src = os.path.normpath(src)
@@ -82,11 +106,11 @@ def main():
         if a != b:
             edges.setdefault(a, {}).setdefault(b, f"{path} includes {target}")
     for group in loops(edges):
+        way = shortest_loop(edges, group)
         problems.append("folders that include each other: " + ", ".join(group))
-        for a in group:
-            for b in group:
-                if b in edges.get(a, {}):
-                    problems.append(f"    {a} -> {b}: {edges[a][b]}")
+        problems.append("  the shortest way round: " + " -> ".join(way))
+        for a, b in zip(way, way[1:]):
+            problems.append(f"    {edges[a][b]}")
     for p in problems:
         print(p)
     return 1 if problems else 0

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "app/FirstFrameMark.h"
-#include "interface/MusicSettings.h"
-#include "interface/PlayerSettings.h"
-#include "interface/SFXSettings.h"
+#include "options/MusicSettings.h"
+#include "options/PlayerSettings.h"
+#include "options/SFXSettings.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/base/AssetError.h"
 #include "platform/base/Clock.h"
@@ -51,10 +51,10 @@ void Game::Start() {
     platform::Prefs::Open(platform::DataFolder::Path());
     // Clips and sprites made at an earlier start are read back instead of being made again.
     platform::RenderCache::Use(platform::DataFolder::Path() + "/made");
-    ui::PlayerSettings::Apply();
+    options::PlayerSettings::Apply();
     // The stored sound switches hold from the first frame of the intro, not from the game scene's switches.
-    ui::MusicSettings::ApplyStored(platform::AudioMixer::Main());
-    ui::SFXSettings::ApplyStored(platform::AudioMixer::Main());
+    options::MusicSettings::ApplyStored(platform::AudioMixer::Main());
+    options::SFXSettings::ApplyStored(platform::AudioMixer::Main());
     const unsigned long long seed = options_.seed ? *options_.seed : ClockSeed();
     platform::Random::Seed(seed);
     // Headless, the local clock is the frames' unscaled time, so that the same seed and input play the

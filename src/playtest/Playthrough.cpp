@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "interface/UnlockBallsData.h"
-#include "level/DeadTrigger.h"
+#include "collection/UnlockBallsData.h"
 #include "level/GenerateLevel.h"
 #include "platform/base/Random.h"
 #include "platform/core/Scenes.h"
@@ -19,10 +18,11 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "progress/Settings.h"
 #include "progress/Storage.h"
-#include "rewards/PointCalculation.h"
 #include "run/CameraFollow.h"
+#include "run/DeadTrigger.h"
 #include "run/GamePlayHandler.h"
 #include "run/MainBall.h"
+#include "run/PointCalculation.h"
 
 namespace playtest {
 
@@ -57,10 +57,10 @@ Session::Session(const RunSetup& setup, const std::string& dataFolder)
     platform::Prefs::Close();  // an empty store in memory
     platform::Prefs::SetInt(progress::Storage::Level, setup.playCount);
     progress::Settings::SetGameType(setup.endless ? progress::GameMode::Endless : progress::GameMode::Level);
-    ui::UnlockBallsData::ResetInstance();
+    collection::UnlockBallsData::ResetInstance();
     run::GamePlayHandler::canRestart = true;
-    rewards::PointCalculation::TotalPoints = 0;
-    rewards::PointCalculation::TotalPointsEndless = 0;
+    run::PointCalculation::TotalPoints = 0;
+    run::PointCalculation::TotalPointsEndless = 0;
     platform::Random::Seed(setup.seed);
     platform::RegisterSceneFiles(world_, platform::AssetFolder::File("scenes"));
     platform::InstallSceneFiles(world_);
@@ -105,7 +105,7 @@ Sight Session::Look() const {
         s.gravity = physics->gravity().y * fallGravity_;
     s.drag = rig->linearDrag;
     s.jumpSpeed = ball.PowerForMoveUp / rig->mass;
-    for (const level::DeadTrigger* hazard : world_.FindObjectsOfType<level::DeadTrigger>())
+    for (const run::DeadTrigger* hazard : world_.FindObjectsOfType<run::DeadTrigger>())
         s.hazards.push_back(BodyOf(hazard->gameObject()));
     return s;
 }

@@ -8,12 +8,12 @@ namespace progress {
 MUMBO_COMPONENT(Navigation);
 
 void Navigation::LoadModes() {
-    ui::PlayButtonClick(soundManager);
+    sound::PlayButtonClick(soundManager);
     platform::SceneManager::LoadScene(ModeScene);
 }
 
 void Navigation::LoadCollection() {
-    ui::PlayButtonClick(soundManager);
+    sound::PlayButtonClick(soundManager);
     platform::SceneManager::LoadScene(CollectionScene);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Buttons that lead to the screens added around the game: the mode-select screen and the ball collection.
 // Each plays the button click, then changes scene; the click plays on to its end in the next scene.
-#include "interface/SoundManager.h"
 #include "platform/core/Component.h"
+#include "sound/SoundManager.h"
 
 namespace progress {
 
@@ -11,7 +11,7 @@ class Navigation : public platform::Component {
     static constexpr const char* ModeScene = "3_ModeSelect";
     static constexpr const char* CollectionScene = "4_Collection";
 
-    platform::Ref<ui::SoundManager> soundManager;
+    platform::Ref<sound::SoundManager> soundManager;
 
     void LoadModes();
     void LoadCollection();

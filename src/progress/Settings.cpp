@@ -22,7 +22,7 @@ void Settings::Awake() {
 
 void Settings::SetEndless() {
     SetGameType(GameMode::Endless);
-    ui::PlayButtonClick(soundManager);
+    sound::PlayButtonClick(soundManager);
 }
 
 void Settings::LoadLevel(int level) {
@@ -32,12 +32,12 @@ void Settings::LoadLevel(int level) {
 
 void Settings::SetLevelType() {
     SetGameType(GameMode::Level);
-    ui::PlayButtonClick(soundManager);
+    sound::PlayButtonClick(soundManager);
     platform::SceneManager::LoadScene(0);
 }
 
 void Settings::Back() {
-    ui::PlayButtonClick(soundManager);
+    sound::PlayButtonClick(soundManager);
     platform::SceneManager::LoadScene(0);
 }
 

@@ -2,8 +2,8 @@
 // The game type (level mode or endless mode) and the mode-select buttons. Creating a Settings turns the
 // game to endless mode, so it waits switched off on the mode-select screen and comes to life only when the
 // player picks endless there (see ModeSelect); never in the game scene.
-#include "interface/SoundManager.h"
 #include "platform/core/Component.h"
+#include "sound/SoundManager.h"
 
 namespace progress {
 
@@ -12,7 +12,7 @@ enum class GameMode : int { Level = 0, Endless = 1 };
 
 class Settings : public platform::Component {
   public:
-    platform::Ref<ui::SoundManager> soundManager;
+    platform::Ref<sound::SoundManager> soundManager;
 
     /// The stored game type; any stored value other than 1 is level mode.
     static GameMode GameType();

@@ -1,6 +1,5 @@
 #include "rewards/BingoBoard.h"
 
-#include "interface/SoundManager.h"
 #include "platform/base/Random.h"
 #include "platform/core/Math.h"
 #include "platform/core/Time.h"
@@ -10,6 +9,7 @@
 #include "progress/GameManager.h"
 #include "rewards/FeedbackText.h"
 #include "rewards/LuckyImage.h"
+#include "sound/SoundManager.h"
 
 namespace rewards {
 
@@ -91,9 +91,9 @@ void BingoBoard::Pay(const platform::SceneObject& panel) {
         record.Cash = platform::math::SaturatingAdd(record.Cash, payout.amount);
         record.Save();
         if (payout.effect == &BingoBoard::_Jackpot)
-            ui::SoundManager::instance->PlayJackpotSound();
+            sound::SoundManager::instance->PlayJackpotSound();
         else
-            ui::SoundManager::instance->PlayRewardSound();
+            sound::SoundManager::instance->PlayRewardSound();
         PlayOnly(this->*payout.effect);
         FeedbackText::instance->ShowFeedback(payout.feedback);
         return;
@@ -101,7 +101,7 @@ void BingoBoard::Pay(const platform::SceneObject& panel) {
     if (panel.CompareTag("Bankrupt")) {
         record.Cash -= record.Cash / 4;
         record.Save();
-        ui::SoundManager::instance->PlayBankruptSound();
+        sound::SoundManager::instance->PlayBankruptSound();
         FeedbackText::instance->ShowFeedback("Bankrupt");
     }
     // Any other tag blinks and pays nothing.

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "interface/SoundManager.h"
 #include "platform/data/ClassWide.h"
 #include "platform/data/ComponentRegistry.h"
 #include "progress/GameManager.h"
+#include "sound/SoundManager.h"
 
 namespace rewards {
 
@@ -39,11 +39,11 @@ void CashUI::Update() {
     const int cash = progress::GameManager::Instance->Cash;
     txt->text = std::to_string(Coins);
     if (Coins < cash) {
-        ui::SoundManager::instance->PlayMoneySound();
+        sound::SoundManager::instance->PlayMoneySound();
         Coins += Step(cash - Coins);
     } else {
         Coins = cash;
-        ui::SoundManager::instance->StopMoneySound();
+        sound::SoundManager::instance->StopMoneySound();
     }
 }
 

@@ -1,13 +1,12 @@
 #include "rewards/SpeedUp.h"
 
-#include "interface/SoundManager.h"
 #include "platform/base/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
 #include "rewards/BingoCollider.h"
-#include "run/MainBall.h"
+#include "sound/SoundManager.h"
 
 namespace rewards {
 
@@ -24,7 +23,7 @@ void SpeedUp::Start() {
     const int seconds = platform::Random::Range(kShortestSwing, kLongestSwingPastEnd);
     platform::tween::MoveX(transform(), transform().position().x + kSwingWidth, static_cast<float>(seconds))
         .SetLoops(-1, platform::LoopType::Yoyo);
-    soundManager = platform::FindObjectOfType<ui::SoundManager>();
+    soundManager = platform::FindObjectOfType<sound::SoundManager>();
     MoveUp = false;
 }
 
@@ -39,8 +38,8 @@ void SpeedUp::Update() {
 }
 
 void SpeedUp::OnTriggerEnter2D(platform::SceneObject& other) {
-    if (other.GetComponent<run::MainBall>()) {
-        run::MainBall::instance->LampAnim();
+    if (PowerUpTaker* taker = other.GetComponent<PowerUpTaker>()) {
+        taker->LampAnim();
         soundManager->PlayPowerupSound();
         MoveUp = true;
     }

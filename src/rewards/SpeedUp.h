@@ -4,17 +4,27 @@
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 
-namespace ui {
+namespace sound {
 class SoundManager;
 }
 
 namespace rewards {
 
+/// What a pickup asks of what touches it: the ball lights its lamp. The ball implements it, so the pickup,
+/// which the level generator places, needs nothing of the run.
+class PowerUpTaker {
+  public:
+    virtual void LampAnim() = 0;
+
+  protected:
+    ~PowerUpTaker() = default;
+};
+
 class SpeedUp : public platform::Component {
   public:
     /// Not used by the pickup: the level generator keeps launchers clear this far below every pickup.
     float MoveDown = 5;
-    platform::Ref<ui::SoundManager> soundManager;
+    platform::Ref<sound::SoundManager> soundManager;
 
     void Start() override;
     void Update() override;

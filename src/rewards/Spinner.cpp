@@ -1,12 +1,12 @@
 #include "rewards/Spinner.h"
 
-#include "interface/SoundManager.h"
 #include "platform/base/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/ClassWide.h"
 #include "platform/data/ComponentRegistry.h"
 #include "progress/GameManager.h"
 #include "rewards/Needle.h"
+#include "sound/SoundManager.h"
 
 namespace rewards {
 
@@ -42,10 +42,10 @@ void Spinner::Update() {
     if (!SpinWheel) {
         // Every idle frame with a spin owed asks again; the calls pile up and each restarts the spin.
         if (NumberOfSpins >= 1) Invoke(&Spinner::StopSpinning, kStartDelay);
-        ui::SoundManager::instance->StopWheelSound();
+        sound::SoundManager::instance->StopWheelSound();
         return;
     }
-    ui::SoundManager::instance->PlayWheelSound();
+    sound::SoundManager::instance->PlayWheelSound();
     if (multiplier > 0) {
         Turn(multiplier);
         anim->SetBool("Spin", true);
@@ -112,9 +112,9 @@ void Spinner::PayTimesMultiplier(int factor, const platform::Ref<platform::Parti
     record.Save();
     PlayOnly(effect);
     if (&effect == &rewardanimJack)
-        ui::SoundManager::instance->PlayJackpotSound();
+        sound::SoundManager::instance->PlayJackpotSound();
     else
-        ui::SoundManager::instance->PlayRewardSound();
+        sound::SoundManager::instance->PlayRewardSound();
 }
 
 void Spinner::PlayOnly(const platform::Ref<platform::ParticleSystem>& effect) {
@@ -132,7 +132,7 @@ void Spinner::PlayOnly(const platform::Ref<platform::ParticleSystem>& effect) {
 }
 
 void Spinner::_0Points() {
-    ui::SoundManager::instance->PlayBankruptSound();
+    sound::SoundManager::instance->PlayBankruptSound();
 }
 
 void Spinner::_1Points() {
@@ -179,7 +179,7 @@ void Spinner::_Bankrupt() {
     progress::GameManager& record = *progress::GameManager::Instance;
     record.Cash = std::max(0, record.Cash - record.Cash / 2);
     record.Save();
-    ui::SoundManager::instance->PlayBankruptSound();
+    sound::SoundManager::instance->PlayBankruptSound();
 }
 
 }  // namespace rewards

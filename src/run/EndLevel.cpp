@@ -1,9 +1,9 @@
 #include "run/EndLevel.h"
 
-#include "interface/GuiHandler.h"
 #include "platform/data/ComponentRegistry.h"
 #include "progress/Settings.h"
 #include "progress/Storage.h"
+#include "run/GuiHandler.h"
 #include "run/MainBall.h"
 
 namespace run {
@@ -25,7 +25,7 @@ void EndLevel::OnTriggerEnter2D(platform::SceneObject& other) {
 
 platform::Routine EndLevel::Win_Delay() {
     co_await platform::WaitForSeconds(1);
-    ui::GuiHandler::Instance->Win();
+    run::GuiHandler::Instance->Win();
 }
 
 }  // namespace run

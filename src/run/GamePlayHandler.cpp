@@ -1,10 +1,10 @@
 #include "run/GamePlayHandler.h"
 
-#include "interface/GuiHandler.h"
 #include "level/GenerateLevel.h"
 #include "platform/data/ClassWide.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
+#include "run/GuiHandler.h"
 #include "run/MainBall.h"
 
 namespace run {

@@ -6,18 +6,16 @@
 namespace level {
 class GenerateLevel;
 }
-namespace ui {
-class GuiHandler;
-}
 
 namespace run {
 
+class GuiHandler;
 class MainBall;
 
 class GamePlayHandler : public platform::Component {
   public:
     platform::Ref<level::GenerateLevel> GenerateLevel;
-    platform::Ref<ui::GuiHandler> GuiHandler;
+    platform::Ref<run::GuiHandler> GuiHandler;
     /// True: the next death offers the rescue; false: it reloads at once. Outlives scene loads.
     static inline bool canRestart = true;
     platform::Ref<run::MainBall> MainBall;

@@ -1,7 +1,6 @@
 #include "run/MainBall.h"
 
-#include "interface/SoundManager.h"
-#include "interface/UnlockBallsData.h"
+#include "collection/UnlockBallsData.h"
 #include "level/GenerateLevel.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
@@ -14,6 +13,7 @@
 #include "rewards/BingoBoard.h"
 #include "run/CameraFollow.h"
 #include "run/GamePlayHandler.h"
+#include "sound/SoundManager.h"
 
 namespace run {
 
@@ -38,7 +38,7 @@ constexpr double kReviveArmDelay = 0.1;
 
 void MainBall::Awake() {
     instance = this;
-    MainBallRenderer->sprite = Sprites->Skin(ui::UnlockBallsData::Instance().currentBall);
+    MainBallRenderer->sprite = Sprites->Skin(collection::UnlockBallsData::Instance().currentBall);
     _rig = gameObject().GetComponent<platform::Rigidbody2D>();
     startGravity = _rig->gravityScale;
     _rig->gravityScale = 0;  // hangs still until the arming tap
@@ -102,14 +102,14 @@ void MainBall::Animation() {
     platform::Transform& visual = Img->transform;
     platform::tween::Kill(visual, true);
     visual.localScale = Vector3::One();
-    const BallSettings& s = Sprites->BallSettings;
+    const collection::BallSettings& s = Sprites->BallSettings;
     platform::tween::NewSequence()
         .Append(platform::tween::Scale(visual, s.FirstScale, s.TransitionSpeed1)
                     .SetLoops(2, platform::LoopType::Yoyo))
         .Append(platform::tween::Scale(visual, s.SecondScale, s.TransitionSpeed2)
                     .SetLoops(2, platform::LoopType::Yoyo))
         .OnComplete([&visual] { visual.localScale = Vector3::One(); });
-    ui::SoundManager::instance->JumpSound();
+    sound::SoundManager::instance->JumpSound();
 }
 
 void MainBall::Increase() {

@@ -2,6 +2,7 @@
 // The player's ball: taps arm it, then kick it up, squash it and grow it while the hazards shrink. It
 // remembers the lowest point it reached, dies on a hazard, can be revived after a rescue video, stops at
 // the finish and can dash downwards untouchable for a while.
+#include "collection/SpriteBallsSO.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/data/DataAsset.h"
@@ -10,12 +11,13 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Animator.h"
-#include "run/SpriteBallsSO.h"
+#include "rewards/SpeedUp.h"
 
 namespace level {
 class GenerateLevel;
 }
-namespace ui {
+
+namespace sound {
 class SoundManager;
 }
 
@@ -24,7 +26,7 @@ namespace run {
 class GamePlayHandler;
 class CameraFollow;
 
-class MainBall : public platform::Component {
+class MainBall : public platform::Component, public rewards::PowerUpTaker {
   public:
     static inline platform::Ref<MainBall> instance;
 
@@ -50,8 +52,8 @@ class MainBall : public platform::Component {
 
   public:
     platform::Ref<platform::SpriteRenderer> MainBallRenderer;
-    platform::Asset<SpriteBallsSO> Sprites;
-    platform::Ref<ui::SoundManager> soundManager;
+    platform::Asset<collection::SpriteBallsSO> Sprites;
+    platform::Ref<sound::SoundManager> soundManager;
     /// Shown while the ball falls fast.
     platform::Ref<platform::SceneObject> trail;
     /// The jump puff.
@@ -88,7 +90,7 @@ class MainBall : public platform::Component {
     /// Revives the ball where it died; the next tap but one after 0.1 s arms it again.
     void Continue();
     /// Plays the power-up glow at the ball.
-    void LampAnim();
+    void LampAnim() override;
     /// Dashes `Distance` world units down in one second, untouchable until two seconds after.
     void MoveDown(float Distance);
     void StartSmaller();

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "level/DeadTrigger.h"
 #include "level/SpawnWallBalls.h"
 #include "platform/base/Random.h"
 #include "platform/core/World.h"
@@ -17,14 +16,15 @@
 #include "platform/tween/Tween.h"
 #include "progress/GameManager.h"
 #include "progress/Settings.h"
+#include "run/DeadTrigger.h"
 #include "run/RunStage.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using namespace platform;
-using level::DeadTrigger;
 using level::SpawnWallBalls;
+using run::DeadTrigger;
 
 constexpr auto kLevel = progress::GameMode::Level;
 constexpr auto kEndless = progress::GameMode::Endless;

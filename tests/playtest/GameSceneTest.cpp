@@ -10,9 +10,9 @@
 #include "platform/render/SpriteRenderer.h"
 #include "playtest/Playthrough.h"
 #include "progress/Storage.h"
-#include "rewards/PointCalculation.h"
 #include "run/MainBall.h"
 #include "run/Paralax.h"
+#include "run/PointCalculation.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST(GameScene, AFinishedLevelStaysWonWhenAHazardPassesTheBallOnTheFinish) {
     float points = 0;
     for (int frame = 0; frame < 30 * 60; ++frame) {
         session.Frame(frame == 60);
-        points = std::max(points, rewards::PointCalculation::TotalPoints);
+        points = std::max(points, run::PointCalculation::TotalPoints);
         ASSERT_FALSE(rescue.activeInHierarchy()) << "a rescue offer after the win, at frame " << frame;
     }
     EXPECT_TRUE(session.Finished());
@@ -79,7 +79,7 @@ TEST(GameScene, AFinishedLevelStaysWonWhenAHazardPassesTheBallOnTheFinish) {
     EXPECT_EQ(Prefs::GetInt(progress::Storage::Level), 9);
     EXPECT_TRUE(finishScreen.activeInHierarchy()) << "the finish panel, after the prize wheel";
     EXPECT_GT(points, 0);
-    EXPECT_FLOAT_EQ(rewards::PointCalculation::TotalPoints, points) << "the run's points are kept";
+    EXPECT_FLOAT_EQ(run::PointCalculation::TotalPoints, points) << "the run's points are kept";
 }
 
 }  // namespace

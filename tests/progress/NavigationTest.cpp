@@ -7,8 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "interface/GuiHandler.h"
-#include "interface/UnlockBallsData.h"
+#include "collection/UnlockBallsData.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Systems.h"
@@ -21,8 +20,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "progress/Settings.h"
-#include "rewards/PointCalculation.h"
+#include "run/GuiHandler.h"
 #include "run/MainBall.h"
+#include "run/PointCalculation.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -52,7 +52,7 @@ class NavigationButtons : public ::testing::Test {
         DataFolder::Set(data.Path());
         Prefs::Close();
         AudioMixer::Reset();
-        ui::UnlockBallsData::ResetInstance();
+        collection::UnlockBallsData::ResetInstance();
         Systems::InstallAll(world, {.headless = true});
         audio = world.FindSystem<AudioSystem>();
         RegisterSceneFiles(world, AssetFolder::File("scenes"));
@@ -67,7 +67,7 @@ class NavigationButtons : public ::testing::Test {
         world.Clear();
         Prefs::Close();
         AudioMixer::Reset();
-        ui::UnlockBallsData::ResetInstance();
+        collection::UnlockBallsData::ResetInstance();
         DataFolder::Reset();
     }
 
@@ -186,11 +186,11 @@ TEST_F(NavigationButtons, TheFinishScreenLeadsOnToTheNextLevelOrHome) {
          {std::pair{"Interface/NextLevel/Button", 2}, std::pair{"Interface/NextLevel/Home", 1}}) {
         SCOPED_TRACE(button);
         FinishALevel();
-        const float points = rewards::PointCalculation::TotalPoints;
+        const float points = run::PointCalculation::TotalPoints;
         const Led led = Press(button);
         EXPECT_EQ(led.index, leadsTo);
         EXPECT_TRUE(led.clickHeard);
-        EXPECT_FLOAT_EQ(rewards::PointCalculation::TotalPoints, points) << "the level's points carry on";
+        EXPECT_FLOAT_EQ(run::PointCalculation::TotalPoints, points) << "the level's points carry on";
     }
 }
 
@@ -198,17 +198,18 @@ TEST_F(NavigationButtons, TheFinishScreenLeadsOnToTheNextLevelOrHome) {
 // restart of the game with no opening since, the choice stored with the last opening is back.
 TEST_F(NavigationButtons, ABallOpenedAfterALevelAndEquippedIsWornInTheNextRun) {
     Prefs::Open(data.Path());
-    ui::UnlockBallsData::Instance().currentBall = 3;  // a free pick made earlier
+    collection::UnlockBallsData::Instance().currentBall = 3;  // a free pick made earlier
     FinishALevel();
     On<Button>("Interface/NextLevel/NewBall").Click();
-    const int opened = ui::GuiHandler::Instance->_lastOpen;
-    EXPECT_GE(opened, ui::UnlockBallsData::amountForVideos);
+    const int opened = run::GuiHandler::Instance->_lastOpen;
+    EXPECT_GE(opened, collection::UnlockBallsData::amountForVideos);
     ASSERT_TRUE(world.FindByPath("Interface/NewBallPopup")->activeSelf());
     const auto& skins = *world.FindByPath("Ball")->GetComponent<run::MainBall>()->Sprites;
     EXPECT_EQ(On<Image>("Interface/NewBallPopup/Card/Ball").sprite, skins.Skin(opened))
         << "shows what it opened";
-    ui::UnlockBallsData stored;
-    ASSERT_TRUE(ui::UnlockBallsData::FromJson(Prefs::GetString(ui::UnlockBallsData::kKey), stored));
+    collection::UnlockBallsData stored;
+    ASSERT_TRUE(
+        collection::UnlockBallsData::FromJson(Prefs::GetString(collection::UnlockBallsData::kKey), stored));
     EXPECT_TRUE(stored.openedVideo[static_cast<size_t>(opened)]);
 
     const Led led = Press("Interface/NewBallPopup/Card/Equip");
@@ -221,9 +222,9 @@ TEST_F(NavigationButtons, ABallOpenedAfterALevelAndEquippedIsWornInTheNextRun) {
     world.Clear();
     ASSERT_TRUE(Prefs::Close());
     Prefs::Open(data.Path());
-    ui::UnlockBallsData::ResetInstance();
+    collection::UnlockBallsData::ResetInstance();
     Open("2_Game");
-    EXPECT_EQ(ui::UnlockBallsData::Instance().currentBall, 3);
+    EXPECT_EQ(collection::UnlockBallsData::Instance().currentBall, 3);
     EXPECT_EQ(wornSkin(), skins.Skin(3));
 }
 

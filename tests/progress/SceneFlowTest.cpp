@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "interface/BackMusic.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/LobbyScene.h"
+#include "sound/BackMusic.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -282,8 +282,8 @@ TEST_F(SceneFlow, FromTheIntroThroughTheLobbyIntoTheGameWithTheMusicPlayingOn) {
 
     Open("0_Intro");
     Frames(1);
-    ASSERT_TRUE(ui::BackMusic::Instance) << "the intro starts the music";
-    const platform::Ref<ui::BackMusic> music = ui::BackMusic::Instance;
+    ASSERT_TRUE(sound::BackMusic::Instance) << "the intro starts the music";
+    const platform::Ref<sound::BackMusic> music = sound::BackMusic::Instance;
     const platform::AudioSource& tune = *music->gameObject().GetComponent<platform::AudioSource>();
     EXPECT_TRUE(tune.isPlaying());
 
@@ -300,10 +300,10 @@ TEST_F(SceneFlow, FromTheIntroThroughTheLobbyIntoTheGameWithTheMusicPlayingOn) {
     EXPECT_NE(world.FindByPath("GameStandIn"), nullptr);
     EXPECT_EQ(clicks.size(), 1u);
     ASSERT_TRUE(music) << "the music from the intro lasts into the game";
-    EXPECT_TRUE(ui::BackMusic::Instance == music);
+    EXPECT_TRUE(sound::BackMusic::Instance == music);
     EXPECT_TRUE(tune.isPlaying());
     EXPECT_GT(tune.time(), 7) << "and never restarted on the way";
-    EXPECT_EQ(world.FindObjectsOfType<ui::BackMusic>().size(), 1u);
+    EXPECT_EQ(world.FindObjectsOfType<sound::BackMusic>().size(), 1u);
 }
 
 }  // namespace

@@ -299,8 +299,8 @@ TEST(MainBallSwitchingOff, DisablingStopsControlAndFreezesTweensWhereTheyAre) {
 namespace {
 
 TEST(BallSkins, TheSkinListHoldsADistinctSkinForEverySkinNumber) {
-    const auto skins = platform::Asset<run::SpriteBallsSO>::Load("SpriteBallsSO");
-    ASSERT_EQ(skins->_list.size(), static_cast<size_t>(ui::UnlockBallsData::kSlots));
+    const auto skins = platform::Asset<collection::SpriteBallsSO>::Load("SpriteBallsSO");
+    ASSERT_EQ(skins->_list.size(), static_cast<size_t>(collection::UnlockBallsData::kSlots));
     for (size_t i = 0; i < skins->_list.size(); ++i) {
         ASSERT_TRUE(skins->_list[i].valid()) << i;
         for (size_t j = 0; j < i; ++j)

@@ -37,7 +37,7 @@ TEST(RunDeath, TheFirstDeathOffersTheRescueOnlyInEndlessModeOrPastThreeTenths) {
         s.StartAndArm();
         progress::Settings::SetGameType(c.gameType);
         s.progressBar->SetFillAmount(c.progress);
-        rewards::PointCalculation::TotalPoints = 40;
+        run::PointCalculation::TotalPoints = 40;
 
         s.ball->TouchObstacle({}, {});
         s.Seconds(0.95);
@@ -50,9 +50,9 @@ TEST(RunDeath, TheFirstDeathOffersTheRescueOnlyInEndlessModeOrPastThreeTenths) {
         if (c.offered) {
             EXPECT_TRUE(s.videoTry->activeSelf());
             EXPECT_EQ(s.OneShotsOf(*s.oneShots), 1) << "the revive sound";
-            EXPECT_FLOAT_EQ(rewards::PointCalculation::TotalPoints, 40);
+            EXPECT_FLOAT_EQ(run::PointCalculation::TotalPoints, 40);
         } else {
-            EXPECT_FLOAT_EQ(rewards::PointCalculation::TotalPoints, 0);
+            EXPECT_FLOAT_EQ(run::PointCalculation::TotalPoints, 0);
         }
     }
 }
@@ -68,15 +68,15 @@ TEST(RunDeath, ASecondDeathAfterARevivalReloadsAtOnceWithThePointsZeroed) {
     EXPECT_FALSE(s.videoTry->activeSelf());
 
     s.Tap();  // a jump within a tenth of a second: the ball can lose again
-    rewards::PointCalculation::TotalPoints = 70;
-    rewards::PointCalculation::TotalPointsEndless = 70;
+    run::PointCalculation::TotalPoints = 70;
+    run::PointCalculation::TotalPointsEndless = 70;
     s.ball->TouchObstacle({}, {});
     s.Seconds(1.05);
 
     EXPECT_TRUE(s.SceneReloaded());
     EXPECT_FLOAT_EQ(s.world.time().timeScale, 1) << "no offer froze the run";
-    EXPECT_FLOAT_EQ(rewards::PointCalculation::TotalPoints, 0);
-    EXPECT_FLOAT_EQ(rewards::PointCalculation::TotalPointsEndless, 0);
+    EXPECT_FLOAT_EQ(run::PointCalculation::TotalPoints, 0);
+    EXPECT_FLOAT_EQ(run::PointCalculation::TotalPointsEndless, 0);
     EXPECT_TRUE(run::GamePlayHandler::canRestart) << "the next run starts with its rescue";
 }
 
@@ -174,13 +174,13 @@ TEST(RunFinish, EndlessRunsHaveNoFinish) {
 TEST(RunFinish, TheNextLevelLoadsASecondAfterFinishLevel) {
     RunStage s;
     s.Frames(2);
-    rewards::PointCalculation::TotalPoints = 90;
+    run::PointCalculation::TotalPoints = 90;
     s.gui->FinishLevel();
     s.Seconds(0.95);
     ASSERT_FALSE(s.SceneReloaded());
     s.Seconds(0.1);
     EXPECT_TRUE(s.SceneReloaded());
-    EXPECT_FLOAT_EQ(rewards::PointCalculation::TotalPoints, 90) << "points carry over to the next level";
+    EXPECT_FLOAT_EQ(run::PointCalculation::TotalPoints, 90) << "points carry over to the next level";
 }
 
 // ---- Boost --------------------------------------------------------------------------------------

@@ -10,9 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "interface/GuiHandler.h"
-#include "interface/SoundManager.h"
-#include "interface/UnlockBallsData.h"
+#include "collection/UnlockBallsData.h"
 #include "level/AllSettings.h"
 #include "level/GenerateLevel.h"
 #include "platform/audio/Audio.h"
@@ -44,11 +42,13 @@
 #include "rewards/FeedbackText.h"
 #include "rewards/LuckyImage.h"
 #include "rewards/Needle.h"
-#include "rewards/PointCalculation.h"
 #include "rewards/Spinner.h"
 #include "run/CameraFollow.h"
 #include "run/GamePlayHandler.h"
+#include "run/GuiHandler.h"
 #include "run/MainBall.h"
+#include "run/PointCalculation.h"
+#include "sound/SoundManager.h"
 #include "support/TempFolder.h"
 
 namespace run_stage {
@@ -94,11 +94,11 @@ class RunStage {
         Prefs::Close();  // an empty store in memory
         Prefs::SetInt(progress::Storage::Level, options.playCount);
         progress::Settings::SetGameType(options.gameType);
-        ui::UnlockBallsData::ResetInstance();
-        ui::UnlockBallsData::Instance().currentBall = options.skin;
+        collection::UnlockBallsData::ResetInstance();
+        collection::UnlockBallsData::Instance().currentBall = options.skin;
         run::GamePlayHandler::canRestart = true;
-        rewards::PointCalculation::TotalPoints = 0;
-        rewards::PointCalculation::TotalPointsEndless = 0;
+        run::PointCalculation::TotalPoints = 0;
+        run::PointCalculation::TotalPointsEndless = 0;
 
         Systems::InstallAll(world, {.headless = true});
         audio = world.FindSystem<AudioSystem>();
@@ -185,7 +185,7 @@ class RunStage {
 
     progress::GameManager* gameManager = nullptr;
     progress::Storage* storage = nullptr;
-    ui::SoundManager* sound = nullptr;
+    sound::SoundManager* sound = nullptr;
     AudioSource* oneShots = nullptr;
     AudioSource* gameOver = nullptr;
     AudioSource* victory = nullptr;
@@ -203,14 +203,14 @@ class RunStage {
     SceneObject* trail = nullptr;
     ParticleSystem* puff = nullptr;
     ParticleSystem* lamp = nullptr;
-    Asset<run::SpriteBallsSO> skins;
+    Asset<collection::SpriteBallsSO> skins;
 
     SceneObject* cameraObject = nullptr;
     CameraDriver* driver = nullptr;
     run::CameraFollow* follow = nullptr;
     SceneObject* lowest = nullptr;
 
-    ui::GuiHandler* gui = nullptr;
+    run::GuiHandler* gui = nullptr;
     Image* progressBar = nullptr;
     SceneObject* videoTry = nullptr;
     SceneObject* tap2 = nullptr;
@@ -228,7 +228,7 @@ class RunStage {
     level::GenerateLevel* generator = nullptr;
     SceneObject* endMarker = nullptr;
     run::GamePlayHandler* handler = nullptr;
-    rewards::PointCalculation* points = nullptr;
+    run::PointCalculation* points = nullptr;
     rewards::Spinner* spinner = nullptr;
     rewards::Needle* needle = nullptr;
     Animator* wheelAnimator = nullptr;
@@ -261,7 +261,7 @@ class RunStage {
 
     void BuildSound() {
         SceneObject& o = Make("Sound");
-        sound = &o.AddComponent<ui::SoundManager>();
+        sound = &o.AddComponent<sound::SoundManager>();
         // A second long, so that a sound started a few frames ago is still heard.
         const AudioClip blip = AudioClip::FromRecipe(
             "stage-tone", {{"length", 1.0}, {"voices", {{{"frequency", 440}, {"duration", 1.0}}}}});
@@ -358,13 +358,13 @@ class RunStage {
         puff = &Make("Puff", &o).AddComponent<ParticleSystem>();
         lamp = &Make("Lamp", &o).AddComponent<ParticleSystem>();
 
-        run::SpriteBallsSO list;
+        collection::SpriteBallsSO list;
         for (int i = 0; i < 2; ++i)
             list._list.push_back(Sprite::FromRecipe(
                 "stage-skin-" + std::to_string(i),
                 {{"layers",
                   {{{"type", "circle"}, {"radius", 0.5}, {"color", i == 0 ? "#ff0000" : "#00ff00"}}}}}));
-        skins = Asset<run::SpriteBallsSO>::Make("stage-skins", list);
+        skins = Asset<collection::SpriteBallsSO>::Make("stage-skins", list);
 
         ball = &o.AddComponent<run::MainBall>();
         ball->PowerForMoveUp = 8;
@@ -412,7 +412,7 @@ class RunStage {
         newBall = &Make("NewBall", &o);
         newBall->SetActive(false);
 
-        gui = &o.AddComponent<ui::GuiHandler>();
+        gui = &o.AddComponent<run::GuiHandler>();
         gui->DistanceText = distanceText;
         gui->CurrentLevel = currentLevel;
         gui->NextLevel = nextLevel;
@@ -490,7 +490,7 @@ class RunStage {
         handler->MainBall = ball;
         ball->GamePlayHandler = handler;
 
-        points = &run.AddComponent<rewards::PointCalculation>();
+        points = &run.AddComponent<run::PointCalculation>();
         points->GuiHandler = gui;
         points->Ball = ball;
         points->GenerateLevel = generator;

@@ -1,0 +1,38 @@
+#pragma once
+// A switch for one of the player's settings: its button flips it (with the scene's button click), its label
+// says "<Label>: ON" or "<Label>: OFF".
+#include "options/PlayerSettings.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/ui/Text.h"
+#include "sound/SoundManager.h"
+
+namespace options {
+
+class SettingSwitch : public platform::Component {
+  public:
+    /// "ReducedMotion", "ColourSafe" or "LargeText".
+    std::string Setting;
+    /// What the label calls the setting.
+    std::string Label;
+    platform::Ref<platform::Text> txt;
+
+    void Awake() override;
+    void Flip();
+
+    template <class V>
+    void Fields(V& v) {
+        v("Setting", Setting);
+        v("Label", Label);
+        v("txt", txt);
+    }
+    template <class V>
+    static void Methods(V& v) {
+        v("Flip", &SettingSwitch::Flip);
+    }
+
+  private:
+    PlayerSetting Which() const;
+    void Show();
+};
+
+}  // namespace options

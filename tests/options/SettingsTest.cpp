@@ -1,0 +1,136 @@
+// The player's settings in the shipped scenes: each switch flips its own stored key and says so on its
+// label, and each setting changes what the game shows: no pulse and no shake with reduced motion, the safe
+// colour on every hazard, larger labels.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "options/PlayerSettings.h"
+#include "platform/core/Systems.h"
+#include "platform/core/World.h"
+#include "platform/data/AssetFolder.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/persist/DataFolder.h"
+#include "platform/persist/PreferenceStore.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "run/CameraFollow.h"
+#include "run/DeadTrigger.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using options::PlayerSetting;
+using options::PlayerSettings;
+using platform::Prefs;
+
+class SettingsTest : public ::testing::Test {
+  protected:
+    SettingsTest() {
+        platform::DataFolder::Set(data.Path());
+        Prefs::Open(data.Path());
+        platform::Systems::InstallAll(world, platform::SystemOptions{true});
+        platform::RegisterSceneFiles(world, platform::AssetFolder::File("scenes"));
+        platform::InstallSceneFiles(world);
+    }
+    ~SettingsTest() override {
+        world.Clear();
+        PlayerSettings::Set(PlayerSetting::LargeText, false);
+        Prefs::Close();
+        platform::Text::SetSizeFactor(1);
+    }
+    void Open(const char* scene, int frames = 2) {
+        platform::SceneManager::LoadScene(scene);
+        for (int i = 0; i < frames; ++i) world.RunFrame(1.0 / 60);
+    }
+    platform::SceneObject& At(const std::string& path) {
+        platform::SceneObject* o = world.FindByPath(path);
+        EXPECT_TRUE(o) << path;
+        return *o;
+    }
+    std::string Label(const std::string& path) {
+        return At(path + "/Label").GetComponent<platform::Text>()->text;
+    }
+
+    platform::tests::TempFolder data;
+    platform::World world;
+};
+
+struct SwitchCase {
+    const char* scene;
+    const char* path;  // the switch, whose label is its child "Label"
+    const char* key;
+    const char* offLabel;
+};
+
+class SettingSwitches : public SettingsTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(SettingSwitches, FlipTheirOwnKeyAndSaySo) {
+    const SwitchCase& c = GetParam();
+    Open(c.scene);
+    EXPECT_EQ(Label(c.path), std::string(c.offLabel) + ": OFF");
+    At(c.path).GetComponent<platform::Button>()->Click();
+    EXPECT_EQ(Prefs::GetInt(c.key, 0), 1);
+    EXPECT_EQ(Label(c.path), std::string(c.offLabel) + ": ON");
+    At(c.path).GetComponent<platform::Button>()->Click();
+    EXPECT_EQ(Prefs::GetInt(c.key, 1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingSwitches,
+    ::testing::Values(SwitchCase{"2_Game", "Interface/Pause/Panel/Card/Settings/Motion",
+                                 "mumbo.reducedMotion", "Reduced motion"},
+                      SwitchCase{"2_Game", "Interface/Pause/Panel/Card/Settings/Colours", "mumbo.colourSafe",
+                                 "Colour-safe hazards"},
+                      SwitchCase{"2_Game", "Interface/Pause/Panel/Card/Settings/Text", "mumbo.largeText",
+                                 "Larger text"},
+                      SwitchCase{"3_ModeSelect", "Canvas/SettingsPanel/Card/Settings/Motion",
+                                 "mumbo.reducedMotion", "Reduced motion"},
+                      SwitchCase{"3_ModeSelect", "Canvas/SettingsPanel/Card/Settings/Colours",
+                                 "mumbo.colourSafe", "Colour-safe hazards"},
+                      SwitchCase{"3_ModeSelect", "Canvas/SettingsPanel/Card/Settings/Text", "mumbo.largeText",
+                                 "Larger text"}),
+    [](const auto& info) {
+        return std::string(info.param.scene).substr(2) + "_" +
+               std::string(info.param.key).substr(std::string("mumbo.").size());
+    });
+
+TEST_F(SettingsTest, ReducedMotionStillsThePulsesAndTheShake) {
+    PlayerSettings::Set(PlayerSetting::ReducedMotion, true);
+    Open("2_Game", 20);
+    EXPECT_EQ(At("Interface/Buttom/Start").transform.localScale.x, 1) << "the prompt does not pulse";
+    platform::SceneObject& camera = At("Main Camera");
+    const platform::Vector3 before = camera.transform.position();
+    camera.GetComponent<run::CameraFollow>()->Shake();
+    world.RunFrame(1.0 / 60);
+    world.RunFrame(1.0 / 60);
+    EXPECT_EQ(camera.transform.position().x, before.x) << "no shake";
+}
+
+TEST_F(SettingsTest, TheSafePaletteColoursEveryHazard) {
+    PlayerSettings::Set(PlayerSetting::ColourSafe, true);
+    Prefs::SetInt("GameType", 1);  // endless: the rows fire from the start
+    Open("2_Game", 600);
+    int hazards = 0;
+    for (platform::SceneObject* o : world.AllObjectsInHierarchyOrder()) {
+        if (!o->GetComponent<run::DeadTrigger>()) continue;
+        ++hazards;
+        const platform::Color c = o->GetComponent<platform::SpriteRenderer>()->color;
+        EXPECT_EQ(c.b, PlayerSettings::kSafeHazard.b);
+        EXPECT_EQ(c.r, PlayerSettings::kSafeHazard.r);
+    }
+    EXPECT_GT(hazards, 0);
+}
+
+TEST_F(SettingsTest, LargerTextMakesLabelsLargerWithinTheirBoxes) {
+    platform::Text& label = world.CreateObject("Label").AddComponent<platform::Text>();
+    label.fontSize = 30;
+    EXPECT_EQ(label.StyleAt(1, 300).pixelSize, 30);
+    PlayerSettings::Set(PlayerSetting::LargeText, true);
+    EXPECT_EQ(label.StyleAt(1, 300).pixelSize, 36);
+    PlayerSettings::Set(PlayerSetting::LargeText, false);
+    EXPECT_EQ(label.StyleAt(1, 300).pixelSize, 30);
+}
+
+}  // namespace

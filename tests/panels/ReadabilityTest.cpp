@@ -1,0 +1,414 @@
+// Every label of the shipped screens, read against what is drawn behind it, as a player would see it: a
+// label's colour must stand out from its backdrop by a contrast ratio of at least 4.5 to 1, or else from
+// an outline of its own at least 2 reference pixels wide that does; and it must stay within its box, also
+// with a five-digit level and a points total past ten million.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Random.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/Systems.h"
+#include "platform/core/World.h"
+#include "platform/data/AssetFolder.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/persist/PreferenceStore.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteCache.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "progress/GameManager.h"
+#include "progress/Settings.h"
+#include "progress/Storage.h"
+#include "rewards/BingoBoard.h"
+#include "rewards/BingoCollider.h"
+#include "run/PointCalculation.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr double kMinimum = 4.5;
+constexpr int kWidth = 540, kHeight = 960;
+
+double Linear(double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+double Luminance(double r, double g, double b) {
+    return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b);
+}
+double Contrast(double la, double lb) {
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+/// The world drawn once into memory through the software renderer, as a screenshot is.
+class Drawing {
+  public:
+    explicit Drawing(World& world) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface_);
+        SpriteCache sprites;
+        RenderContext context = RenderContext::For(software, kWidth, kHeight, &sprites);
+        Renderer().Render(world, context);
+        SDL_RenderFlush(software);
+        sprites.Release(software);
+        SDL_DestroyRenderer(software);
+    }
+    ~Drawing() { SDL_FreeSurface(surface_); }
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+
+    const Uint8* At(int x, int y) const {
+        return static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
+    }
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+/// Where a label's glyphs land: the pixels that change when it alone is drawn over everything else.
+struct Glyphs {
+    std::vector<double> ratios;  // contrast at each glyph pixel
+    int outside = 0;             // glyph pixels beyond the label's box (its outline and shadow allowed)
+};
+
+Glyphs Measure(World& world, Text& label, const Drawing& backdrop) {
+    label.SetEnabled(true);
+    const Drawing with(world);
+    label.SetEnabled(false);
+    const bool outlined = label.outline >= 2;
+    const float margin = label.outline + std::max(std::abs(label.shadow.x), std::abs(label.shadow.y)) + 3;
+    const Rect box = Canvas::LayoutOf(label.gameObject())->Bounds();
+    Glyphs g;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Uint8 *b = backdrop.At(x, y), *w = with.At(x, y);
+            if (std::abs(b[0] - w[0]) + std::abs(b[1] - w[1]) + std::abs(b[2] - w[2]) < 24) continue;
+            // The label's colours over what is behind this pixel, blended by their own alpha.
+            auto over = [&](const Color& c, int i) {
+                return c.a * (i == 0 ? c.r : i == 1 ? c.g : c.b) + (1 - c.a) * b[i] / 255.0;
+            };
+            const Color& edge = label.outlineColor;
+            const double back = outlined ? Luminance(over(edge, 0), over(edge, 1), over(edge, 2))
+                                         : Luminance(b[0] / 255.0, b[1] / 255.0, b[2] / 255.0);
+            const Color& fill = label.color;
+            g.ratios.push_back(Contrast(Luminance(over(fill, 0), over(fill, 1), over(fill, 2)), back));
+            if (x < box.x - margin || x > box.x + box.width + margin || y < box.y - margin ||
+                y > box.y + box.height + margin)
+                ++g.outside;
+        }
+    return g;
+}
+
+/// The labels under `within` (all of them for nullptr) that draw something now and are hard to read:
+/// "path "text": ratio" for a contrast below the minimum (the worst tenth of its glyph pixels: edges
+/// blend into the backdrop on any label), "path "text": past its box" for one that spills over its box.
+std::vector<std::string> HardToReadLabels(World& world, const SceneObject* within) {
+    std::vector<Text*> labels;
+    for (SceneObject* o : world.AllObjectsInHierarchyOrder())
+        for (Text* t : o->GetComponents<Text>())
+            if (t->isActiveAndEnabled() && !t->text.empty() && t->color.a > 0 &&
+                (!within || t->transform().IsChildOf(within->transform)))
+                labels.push_back(t);
+    for (Text* t : labels) t->SetEnabled(false);
+    const Drawing backdrop(world);
+    std::vector<std::string> found;
+    for (Text* t : labels) {
+        Glyphs g = Measure(world, *t, backdrop);
+        if (g.ratios.empty()) continue;  // off screen or covered
+        const std::string name = t->gameObject().Path() + " \"" + t->text + "\": ";
+        std::nth_element(g.ratios.begin(), g.ratios.begin() + g.ratios.size() / 10, g.ratios.end());
+        if (const double ratio = g.ratios[g.ratios.size() / 10]; ratio < kMinimum) {
+            char shown[16];
+            std::snprintf(shown, sizeof shown, "%.2f", ratio);
+            found.push_back(name + shown);
+        }
+        if (g.outside > 8) found.push_back(name + "past its box");
+    }
+    for (Text* t : labels) t->SetEnabled(true);
+    return found;
+}
+
+class Readability : public ::testing::Test {
+  protected:
+    static constexpr std::uint64_t kSeed = 1;
+    Readability() {
+        Prefs::Close();
+        // One shaft for every run, so that every look sees the same screen.
+        Random::Seed(kSeed);
+        Systems::InstallAll(world, {.headless = true});
+        RegisterSceneFiles(world, AssetFolder::File("scenes"));
+        InstallSceneFiles(world);
+    }
+    ~Readability() override {
+        world.Clear();
+        run::PointCalculation::TotalPoints = run::PointCalculation::TotalPointsEndless = 0;
+        Prefs::Close();
+    }
+    void Open(const std::string& scene, double seconds) {
+        SceneManager::LoadScene(scene);
+        for (int i = 0, n = static_cast<int>(seconds * 60) + 1; i < n; ++i) world.RunFrame(1.0 / 60);
+    }
+    /// Gives the run cash and lets the counter count all the way up to it.
+    void CountUpCash(int cash) {
+        progress::GameManager::Instance->Cash = cash;
+        const Text& counter = *world.FindByPath("Interface/Money/Cash/Amount")->GetComponent<Text>();
+        for (int i = 0; i < 5000 && counter.text != std::to_string(cash); ++i) world.RunFrame(1.0 / 60);
+        ASSERT_EQ(counter.text, std::to_string(cash));
+    }
+    /// Puts the armed ball on the finish and waits for the finish screen, after the prize wheel.
+    void FinishTheLevel() {
+        world.input().Press({270, 300});
+        world.RunFrame(1.0 / 60);
+        world.input().Release({270, 300});
+        world.RunFrame(1.0 / 60);
+        world.FindByPath("Ball")->transform.SetPosition(world.FindByPath("Finish")->transform.position());
+        const SceneObject& screen = *world.FindByPath("Interface/NextLevel");
+        for (int i = 0; i < 1500 && !screen.activeInHierarchy(); ++i) world.RunFrame(1.0 / 60);
+        ASSERT_TRUE(screen.activeInHierarchy()) << "the finish screen";
+    }
+    /// Brings up a popup and lets it settle.
+    SceneObject* Show(const char* path) {
+        if (!path) return nullptr;
+        SceneObject* o = world.FindByPath(path);
+        if (!o) return nullptr;
+        o->SetActive(true);
+        for (int i = 0; i < 90; ++i) world.RunFrame(1.0 / 60);
+        return o->activeInHierarchy() ? o : nullptr;  // a scene that hides it again makes the look empty
+    }
+
+    World world;
+};
+
+TEST_F(Readability, EveryLabelOfEveryScreenStandsOutFromWhatIsBehindIt) {
+    struct Moment {
+        const char* scene;
+        double seconds;
+        int playCount;
+        int gameType;
+        const char* shown;  // a popup brought up for the look, or nullptr; the screen under it is dimmed
+        float points = 0;   // the points totals carried in from earlier levels
+        int cash = 0;       // cash won this run, counted up on the cash counter before the look
+    };
+    const Moment moments[] = {
+        {"0_Intro", 1, 0, 0, nullptr},
+        {"1_Lobby", 1, 0, 0, nullptr},
+        {"1_Lobby", 6, 0, 0, nullptr},
+        {"2_Game", 0.5, 0, 0, nullptr},
+        {"2_Game", 0.5, 12345, 0, nullptr, 12345678, 123456789},
+        {"2_Game", 0.5, 3, 1, nullptr, 98765432},
+        {"2_Game", 0.5, 2, 0, "Interface/VideoTry"},
+        {"2_Game", 0.5, 6, 0, "Interface/NewBallPopup"},
+        {"3_ModeSelect", 0.5, 0, 0, nullptr},
+        {"4_Collection", 0.5, 0, 0, nullptr},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(testing::Message()
+                     << m.scene << " at " << m.seconds << " s, play count " << m.playCount << ", game type "
+                     << m.gameType << (m.shown ? ", " : "") << (m.shown ? m.shown : ""));
+        Prefs::SetInt(progress::Storage::Level, m.playCount);
+        Prefs::SetInt("GameType", m.gameType);  // as stored: 0 level mode, 1 endless mode
+        run::PointCalculation::TotalPoints = run::PointCalculation::TotalPointsEndless = m.points;
+        Open(m.scene, m.seconds);
+        if (m.cash) CountUpCash(m.cash);
+        const SceneObject* popup = Show(m.shown);
+        ASSERT_EQ(popup == nullptr, m.shown == nullptr) << "no popup stays up at " << m.shown;
+        const std::vector<std::string> poor = HardToReadLabels(world, popup);
+        std::string list;
+        for (const std::string& p : poor) list += "\n  " + p;
+        EXPECT_TRUE(poor.empty()) << "labels below " << kMinimum << ":1 or past their box:" << list;
+    }
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(Readability, TheTapHintKeepsClearOfEveryButtonThroughItsPulse) {
+    for (int playCount = 0; playCount < 4; ++playCount) {
+        SCOPED_TRACE(testing::Message() << "play count " << playCount);
+        Prefs::SetInt(progress::Storage::Level, playCount);
+        Open("2_Game", 0);
+        const SceneObject* hint = world.FindByPath("Interface/TapHint");
+        ASSERT_TRUE(hint && hint->activeInHierarchy()) << "the hint shows at the first play counts";
+        std::vector<const SceneObject*> buttons;
+        for (SceneObject* o : world.AllObjectsInHierarchyOrder())
+            if (o->GetComponent<Button>() && o->activeInHierarchy()) buttons.push_back(o);
+        ASSERT_GE(buttons.size(), 3u) << "the pause button and the start panel's buttons";
+        for (int frame = 0; frame < 70; ++frame) {  // past a whole pulse, there and back
+            world.RunFrame(1.0 / 60);
+            for (const Transform* part : hint->transform.children())
+                for (const SceneObject* b : buttons)
+                    ASSERT_FALSE(Overlap(Canvas::LayoutOf(part->gameObject())->Bounds(),
+                                         Canvas::LayoutOf(*b)->Bounds()))
+                        << part->gameObject().Path() << " over " << b->Path() << " at frame " << frame;
+        }
+    }
+}
+
+TEST_F(Readability, ThePauseButtonCoversNothingOfTheInRunInterface) {
+    for (const int gameType : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "game type " << gameType);
+        Prefs::SetInt(progress::Storage::Level, 10);
+        Prefs::SetInt("GameType", gameType);
+        Open("2_Game", 0.5);
+        const SceneObject& pause = *world.FindByPath("Interface/Pause/Button");
+        const Rect button = Canvas::LayoutOf(pause)->Bounds();
+        for (SceneObject* o : world.AllObjectsInHierarchyOrder()) {
+            const Image* image = o->GetComponent<Image>();
+            if (!image || !o->activeInHierarchy() || o->transform.IsChildOf(*pause.transform.parent()))
+                continue;
+            const std::optional<ElementLayout> layout = Canvas::LayoutOf(*o);
+            if (!layout || layout->Bounds().width >= kWidth) continue;  // a backdrop behind everything
+            EXPECT_FALSE(Overlap(button, layout->Bounds())) << "the pause button over " << o->Path();
+        }
+    }
+}
+
+TEST_F(Readability, AnOpenCardLeavesNothingUnderItToTap) {
+    struct Card {
+        const char* scene;
+        const char* panel;
+        bool afterAFinishedLevel;  // the ball is put on the finish and the prize paid first
+    };
+    for (const Card c :
+         {Card{"3_ModeSelect", "Canvas/SettingsPanel", false}, Card{"2_Game", "Interface/Pause/Panel", false},
+          Card{"2_Game", "Interface/NewBallPopup", true}}) {
+        SCOPED_TRACE(c.panel);
+        Prefs::SetInt(progress::Storage::Level, 10);
+        Open(c.scene, 0.5);
+        if (c.afterAFinishedLevel) FinishTheLevel();
+        const SceneObject* panel = Show(c.panel);
+        ASSERT_NE(panel, nullptr);
+        for (SceneObject* o : world.AllObjectsInHierarchyOrder()) {
+            if (!o->GetComponent<Button>() || !o->activeInHierarchy() ||
+                o->transform.IsChildOf(panel->transform))
+                continue;
+            const Rect r = Canvas::LayoutOf(*o)->Bounds();
+            const Button* hit = Canvas::ButtonAt(world, {r.x + r.width / 2, r.y + r.height / 2});
+            EXPECT_TRUE(!hit || hit->transform().IsChildOf(panel->transform))
+                << o->Path() << " above the card";
+        }
+    }
+}
+
+/// The rows of the view (reference pixels) that the interface draws on within the band above the ball:
+/// the ball held in the middle of the view, from its centre up to `above` units over its top edge.
+std::vector<std::string> CoversAboveTheBall(World& world, float ballRadius, float above) {
+    const Camera& camera = *Camera::main;
+    const int top =
+        static_cast<int>(std::floor(kHeight / 2.0f - (ballRadius + above) * camera.PixelsPerUnit()));
+    std::vector<Component*> drawn;
+    for (SceneObject* o : world.AllObjectsInHierarchyOrder()) {
+        if (!Canvas::LayoutOf(*o)) continue;
+        for (Component* c : o->GetComponents<Image>())
+            if (c->enabled()) drawn.push_back(c);
+        for (Component* c : o->GetComponents<Text>())
+            if (c->enabled()) drawn.push_back(c);
+    }
+    for (Component* c : drawn) c->SetEnabled(false);
+    const Drawing world_only(world);
+    for (Component* c : drawn) c->SetEnabled(true);
+    const Drawing with(world);
+    int covered = 0, firstRow = kHeight;
+    for (int y = std::max(0, top); y < kHeight / 2; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Uint8 *b = world_only.At(x, y), *w = with.At(x, y);
+            if (std::abs(b[0] - w[0]) + std::abs(b[1] - w[1]) + std::abs(b[2] - w[2]) < 24) continue;
+            ++covered;
+            firstRow = std::min(firstRow, y);
+        }
+    std::vector<std::string> found;
+    if (!covered) return found;
+    const Rect band{0, static_cast<float>(top), kWidth, kHeight / 2.0f - static_cast<float>(top)};
+    found.push_back(std::to_string(covered) + " pixels from row " + std::to_string(firstRow) +
+                    " down to the ball, under:");
+    for (Component* c : drawn)
+        if (const auto layout = Canvas::LayoutOf(c->gameObject()); layout && Overlap(layout->Bounds(), band))
+            found.push_back(c->gameObject().Path());
+    return found;
+}
+
+TEST_F(Readability, NothingOfTheInRunInterfaceCoversTheBandAboveTheBallAtAnyBallSize) {
+    constexpr float kClearAbove = 3.5f;    // units above the ball's top that a player must see
+    constexpr float kLargestBall = 5.05f;  // growth stops from scale 5, the last step a little past it
+    struct Moment {
+        const char* name;
+        int playCount;
+        int gameType;
+        std::function<void(World&)> bring;  // what happens before the look
+    };
+    auto lift = [](World& w) {
+        w.input().Press({270, 700});
+        w.RunFrame(1.0 / 60);
+        w.input().Release({270, 700});
+        w.RunFrame(1.0 / 60);
+    };
+    auto settle = [](World& w, double seconds) {
+        for (int i = 0; i < seconds * 60; ++i) w.RunFrame(1.0 / 60);
+    };
+    const Moment moments[] = {
+        {"waiting for the first tap", 10, 0, [](World&) {}},
+        {"long numbers in play", 12345, 0,
+         [&](World& w) {
+             run::PointCalculation::TotalPoints = 12345678;
+             progress::GameManager::Instance->Cash = 123456789;
+             lift(w);
+             settle(w, 3);
+         }},
+        {"endless, long points", 3, 1,
+         [&](World& w) {
+             run::PointCalculation::TotalPointsEndless = 98765432;
+             lift(w);
+         }},
+        {"a bonus paying, its panel blinking and the feedback popping", 20, 0,
+         [&](World& w) {
+             lift(w);
+             rewards::BingoBoard::Instance->StopBingo();
+             settle(w, 0.2);
+         }},
+        {"a power-up reaching the board", 20, 0,
+         [&](World& w) {
+             lift(w);
+             w.FindObjectOfType<rewards::BingoCollider>()->PlayBingoBoard();
+             settle(w, 0.15);
+         }},
+        {"Wheel Up glowing", 20, 0,
+         [&](World& w) {
+             progress::GameManager::Instance->Cash = 100000;
+             lift(w);
+             settle(w, 0.5);
+         }},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        Prefs::SetInt(progress::Storage::Level, m.playCount);
+        Prefs::SetInt("GameType", m.gameType);
+        Open("2_Game", 0.5);
+        m.bring(world);
+        const SceneObject& ball = *world.FindByPath("Ball");
+        const float radius = ball.GetComponent<CircleCollider2D>()->radius;
+        for (float scale = 0.5f; scale < kLargestBall + 0.01f; scale += 0.5f) {
+            const float size = std::min(scale, kLargestBall);
+            std::string list;
+            for (const std::string& line : CoversAboveTheBall(world, radius * size, kClearAbove))
+                list += "\n  " + line;
+            EXPECT_TRUE(list.empty()) << "at ball size " << size << ":" << list;
+            if (!list.empty()) break;
+        }
+        run::PointCalculation::TotalPoints = run::PointCalculation::TotalPointsEndless = 0;
+    }
+}
+
+}  // namespace
