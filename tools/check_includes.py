@@ -17,10 +17,10 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 def layer(path):
     """The layer a src-relative path belongs to: platform/<folder> in the engine, else its top folder."""
-    parts = path.split("/")
-    if parts[0] == "platform" and len(parts) > 2:
-        return "platform/" + parts[1]
-    return parts[0]
+    pieces = path.split("/")
+    if pieces[0] == "platform" and len(pieces) > 2:
+        return "platform/" + pieces[1]
+    return pieces[0]
 
 
 def includes(src):

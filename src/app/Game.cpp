@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "app/FirstFrameMark.h"
+#include "options/Accessibility.h"
 #include "options/MusicSettings.h"
-#include "options/PlayerSettings.h"
 #include "options/SFXSettings.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/base/AssetError.h"
@@ -51,7 +51,7 @@ void Game::Start() {
     platform::Prefs::Open(platform::DataFolder::Path());
     // Clips and sprites made at an earlier start are read back instead of being made again.
     platform::RenderCache::Use(platform::DataFolder::Path() + "/made");
-    options::PlayerSettings::Apply();
+    options::Accessibility::Apply();
     // The stored sound switches hold from the first frame of the intro, not from the game scene's switches.
     options::MusicSettings::ApplyStored(platform::AudioMixer::Main());
     options::SFXSettings::ApplyStored(platform::AudioMixer::Main());

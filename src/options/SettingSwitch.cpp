@@ -13,20 +13,20 @@ void SettingSwitch::Awake() {
 }
 
 void SettingSwitch::Flip() {
-    PlayerSettings::Set(Which(), !PlayerSettings::Get(Which()));
+    Accessibility::Set(Which(), !Accessibility::Get(Which()));
     sound::PlayButtonClick(sound::SoundManager::instance);
     Show();
 }
 
-PlayerSetting SettingSwitch::Which() const {
-    if (Setting == "ReducedMotion") return PlayerSetting::ReducedMotion;
-    if (Setting == "ColourSafe") return PlayerSetting::ColourSafe;
-    if (Setting == "LargeText") return PlayerSetting::LargeText;
+AccessibilityOption SettingSwitch::Which() const {
+    if (Setting == "ReducedMotion") return AccessibilityOption::ReducedMotion;
+    if (Setting == "ColourSafe") return AccessibilityOption::ColourSafe;
+    if (Setting == "LargeText") return AccessibilityOption::LargeText;
     throw platform::AssetError(gameObject().Path() + ": SettingSwitch: no setting \"" + Setting + "\"");
 }
 
 void SettingSwitch::Show() {
-    txt->text = Label + (PlayerSettings::Get(Which()) ? ": ON" : ": OFF");
+    txt->text = Label + (Accessibility::Get(Which()) ? ": ON" : ": OFF");
 }
 
 }  // namespace options

@@ -1,7 +1,7 @@
 #pragma once
 // A switch for one of the player's settings: its button flips it (with the scene's button click), its label
 // says "<Label>: ON" or "<Label>: OFF".
-#include "options/PlayerSettings.h"
+#include "options/Accessibility.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/ui/Text.h"
 #include "sound/SoundManager.h"
@@ -31,7 +31,7 @@ class SettingSwitch : public platform::Component {
     }
 
   private:
-    PlayerSetting Which() const;
+    AccessibilityOption Which() const;
     void Show();
 };
 

@@ -1,6 +1,6 @@
 #include "panels/PompAnim.h"
 
-#include "options/PlayerSettings.h"
+#include "options/Accessibility.h"
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
@@ -10,7 +10,7 @@ namespace panels {
 MUMBO_COMPONENT(PompAnim);
 
 void PompAnim::Start() {
-    if (options::PlayerSettings::ReducedMotion()) return;  // the prompt stands still
+    if (options::Accessibility::ReducedMotion()) return;  // the prompt stands still
     platform::tween::Scale(transform(), 1.2f, 0.5f).SetLoops(-1, platform::LoopType::Yoyo);
 }
 

@@ -31,7 +31,7 @@ struct Payout {
 constexpr Payout kPayouts[] = {
     {"15", 15, &BingoBoard::_15Coins, "+15"},     {"25", 25, &BingoBoard::_25Coins, "+25"},
     {"100", 100, &BingoBoard::_100Coins, "+100"}, {"150", 150, &BingoBoard::_150Coins, "+150"},
-    {"250", 250, &BingoBoard::_250Coins, "+250"}, {"Jackpot", 500, &BingoBoard::_Jackpot, "Jackpot!"},
+    {"250", 250, &BingoBoard::_250Coins, "+250"}, {"Jackpot", 500, &BingoBoard::jackpotCoins, "Jackpot!"},
 };
 
 }  // namespace
@@ -90,7 +90,7 @@ void BingoBoard::Pay(const platform::SceneObject& panel) {
         if (!panel.CompareTag(payout.tag)) continue;
         record.Cash = platform::math::SaturatingAdd(record.Cash, payout.amount);
         record.Save();
-        if (payout.effect == &BingoBoard::_Jackpot)
+        if (payout.effect == &BingoBoard::jackpotCoins)
             sound::SoundManager::instance->PlayJackpotSound();
         else
             sound::SoundManager::instance->PlayRewardSound();

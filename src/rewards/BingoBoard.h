@@ -36,7 +36,7 @@ class BingoBoard : public platform::Component {
     platform::Ref<platform::ParticleSystem> _100Coins;
     platform::Ref<platform::ParticleSystem> _150Coins;
     platform::Ref<platform::ParticleSystem> _250Coins;
-    platform::Ref<platform::ParticleSystem> _Jackpot;
+    platform::Ref<platform::ParticleSystem> jackpotCoins;  // "_Jackpot" in scene files
 
     void Start() override;
     void Update() override;
@@ -60,7 +60,7 @@ class BingoBoard : public platform::Component {
         v("_100Coins", _100Coins);
         v("_150Coins", _150Coins);
         v("_250Coins", _250Coins);
-        v("_Jackpot", _Jackpot);
+        v("_Jackpot", jackpotCoins);
     }
     template <class V>
     static void Methods(V& v) {

@@ -27,8 +27,8 @@ constexpr Prize kPrizes[] = {
     {"75", &Spinner::_75Points},
     {"100", &Spinner::_100Points},
     {"0", &Spinner::_0Points},
-    {"Jackpot", &Spinner::_JackpotPoints},
-    {"Bankrupt", &Spinner::_Bankrupt},
+    {"Jackpot", &Spinner::JackpotPoints},
+    {"Bankrupt", &Spinner::Bankrupt},
 };
 }  // namespace
 

@@ -171,11 +171,11 @@ void Spinner::_100Points() {
     PayTimesMultiplier(100, rewardanim100);
 }
 
-void Spinner::_JackpotPoints() {
+void Spinner::JackpotPoints() {
     PayTimesMultiplier(kJackpotFactor, rewardanimJack);
 }
 
-void Spinner::_Bankrupt() {
+void Spinner::Bankrupt() {
     progress::GameManager& record = *progress::GameManager::Instance;
     record.Cash = std::max(0, record.Cash - record.Cash / 2);
     record.Save();

@@ -61,8 +61,8 @@ class Spinner : public platform::Component {
     void _50Points();
     void _75Points();
     void _100Points();
-    void _JackpotPoints();
-    void _Bankrupt();
+    void JackpotPoints();
+    void Bankrupt();
 
     template <class V>
     void Fields(V& v) {

@@ -1,6 +1,6 @@
 #include "run/CameraFollow.h"
 
-#include "options/PlayerSettings.h"
+#include "options/Accessibility.h"
 
 #include "platform/core/Time.h"
 #include "platform/data/ComponentRegistry.h"
@@ -44,7 +44,7 @@ void CameraFollow::Update() {
 }
 
 void CameraFollow::Shake() {
-    if (options::PlayerSettings::ReducedMotion()) return;  // the player asked for a still screen
+    if (options::Accessibility::ReducedMotion()) return;  // the player asked for a still screen
     _ignore = true;
     platform::Ref<platform::CameraDriver> driver = gameObject().GetComponent<platform::CameraDriver>();
     if (driver) driver->SetEnabled(false);

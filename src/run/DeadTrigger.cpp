@@ -1,6 +1,6 @@
 #include "run/DeadTrigger.h"
 
-#include "options/PlayerSettings.h"
+#include "options/Accessibility.h"
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/tween/Tween.h"
@@ -14,7 +14,7 @@ MUMBO_COMPONENT(DeadTrigger);
 using platform::Vector3;
 
 void DeadTrigger::Start() {
-    if (options::PlayerSettings::ColourSafe()) WearSafeColours();
+    if (options::Accessibility::ColourSafe()) WearSafeColours();
     StartRoutine(StartPulse());
 }
 
@@ -22,7 +22,7 @@ void DeadTrigger::Start() {
 void DeadTrigger::WearSafeColours() {
     auto* sprite = gameObject().GetComponent<platform::SpriteRenderer>();
     sprite->sprite = platform::Sprite::Load(kSafeSprite);
-    sprite->color = options::PlayerSettings::kSafeHazard;
+    sprite->color = options::Accessibility::kSafeHazard;
 }
 
 platform::Routine DeadTrigger::StartPulse() {
@@ -30,7 +30,7 @@ platform::Routine DeadTrigger::StartPulse() {
     co_await platform::NextFrame();
     startColor = _renderer->color;
     _startScale = transform().localScale;
-    if (options::PlayerSettings::ReducedMotion()) co_return;  // no pulse: the size is the hammer's alone
+    if (options::Accessibility::ReducedMotion()) co_return;  // no pulse: the size is the hammer's alone
     // The pulse swells whatever size the hammer gives this frame (written just before, in Update) by up
     // to a fifth: the hazards keep shrinking with every tap while they pulse, instead of freezing at the
     // size they had when the pulse began.

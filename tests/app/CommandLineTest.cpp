@@ -15,6 +15,7 @@
 #include "../support/TempFolder.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"
+#include "support/CaseName.h"
 
 namespace app {
 namespace {
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PreviewWithoutPicture", {"--preview-level", "3"}, "--screenshot"},
         RefusalCase{
             "PreviewOfNoLevel", {"--preview-level", "last", "--screenshot", "x.png"}, "--preview-level"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(Executable, APreviewDrawsTheWholeShaftAsOneTallPictureAndPlaysNothing) {
     struct Case {

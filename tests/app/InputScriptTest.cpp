@@ -10,6 +10,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "support/CaseName.h"
 
 namespace app {
 namespace {
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(InputScript, BadScripts,
                                            BadLine{"SeedNotAWholeNumber", "seed 1.5", "taps.txt:1: "},
                                            BadLine{"DtOutOfRange", "dt 0", "taps.txt:1: "},
                                            BadLine{"StartWithoutValue", "version", "taps.txt:1: "}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(InputScript, ReadsPositionsDefaultsCommentsAndSortsByTime) {
     const InputScript s =

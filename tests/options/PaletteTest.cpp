@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "options/PlayerSettings.h"
+#include "options/Accessibility.h"
 #include "platform/data/AssetFolder.h"
 
 namespace {
@@ -94,7 +94,7 @@ bool Safe(const Rgb& hazard, const Vision& v) {
 }
 
 TEST(Palette, TheSafeHazardStandsApartFromTheBallAndTheNightForEveryVision) {
-    const platform::Color c = options::PlayerSettings::kSafeHazard;
+    const platform::Color c = options::Accessibility::kSafeHazard;
     const Rgb safe{c.r, c.g, c.b};
     for (const Vision& v : kVisions) EXPECT_TRUE(Safe(safe, v)) << v.name;
 }

@@ -248,11 +248,11 @@ TEST_F(Readability, TheTapHintKeepsClearOfEveryButtonThroughItsPulse) {
         ASSERT_GE(buttons.size(), 3u) << "the pause button and the start panel's buttons";
         for (int frame = 0; frame < 70; ++frame) {  // past a whole pulse, there and back
             world.RunFrame(1.0 / 60);
-            for (const Transform* part : hint->transform.children())
+            for (const Transform* piece : hint->transform.children())
                 for (const SceneObject* b : buttons)
-                    ASSERT_FALSE(Overlap(Canvas::LayoutOf(part->gameObject())->Bounds(),
+                    ASSERT_FALSE(Overlap(Canvas::LayoutOf(piece->gameObject())->Bounds(),
                                          Canvas::LayoutOf(*b)->Bounds()))
-                        << part->gameObject().Path() << " over " << b->Path() << " at frame " << frame;
+                        << piece->gameObject().Path() << " over " << b->Path() << " at frame " << frame;
         }
     }
 }

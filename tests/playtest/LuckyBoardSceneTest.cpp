@@ -79,7 +79,7 @@ TEST(ShippedLuckyBoard, HasSixToNinePanelsOfEveryPrizeLitAndUnlitSixEffectsAndTa
     EXPECT_TRUE(HasState(board.gameObject().RequireComponent<Animator>(), "LuckyHighlight"));
     std::set<const void*> effects;
     for (const auto* e : {&board._15Coins, &board._25Coins, &board._100Coins, &board._150Coins,
-                          &board._250Coins, &board._Jackpot})
+                          &board._250Coins, &board.jackpotCoins})
         effects.insert(e->Get());
     effects.erase(nullptr);
     EXPECT_EQ(effects.size(), 6u);

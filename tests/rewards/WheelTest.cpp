@@ -249,7 +249,7 @@ TEST_F(Wheel, BankruptHalvesTheCashRoundingTheLossDown) {
         record().Cash = c.cash;
         record().Best = 100;
         s.effects[3]->Play();
-        s.spinner->_Bankrupt();
+        s.spinner->Bankrupt();
         EXPECT_EQ(record().Cash, c.left);
         EXPECT_TRUE(s.effects[3]->isEmitting()) << "no effect is touched";
     }
@@ -274,7 +274,7 @@ TEST_F(Wheel, ZeroPaysNothingWritesNothingAndStillUsesUpTheSpin) {
 TEST_F(Wheel, PrizesStopAtTheLargestCashInsteadOfWrapping) {
     record().Multiplier = std::numeric_limits<int>::max() / 100;
     record().Cash = std::numeric_limits<int>::max() - 10;
-    s.spinner->_JackpotPoints();
+    s.spinner->JackpotPoints();
     EXPECT_EQ(record().Cash, std::numeric_limits<int>::max());
     s.spinner->_1Points();
     EXPECT_EQ(record().Cash, std::numeric_limits<int>::max());

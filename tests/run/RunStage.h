@@ -458,7 +458,7 @@ class RunStage {
             panels.push_back(&panel);
         }
         for (auto* effect : {&board->_15Coins, &board->_25Coins, &board->_100Coins, &board->_150Coins,
-                             &board->_250Coins, &board->_Jackpot}) {
+                             &board->_250Coins, &board->jackpotCoins}) {
             *effect = &Make("Effect", &o).AddComponent<ParticleSystem>();
             boardEffects.push_back(effect->Get());
         }

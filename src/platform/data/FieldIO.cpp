@@ -75,25 +75,25 @@ void FieldCodec<Vector3>::Read(const nlohmann::json& j, Vector3& v, JsonFieldRea
 }
 
 std::optional<Color> ParseColor(const nlohmann::json& v) {
-    float parts[4] = {1, 1, 1, 1};
+    float channels[4] = {1, 1, 1, 1};
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
         for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
             const int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
             if (hi < 0 || lo < 0) return std::nullopt;
-            parts[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
+            channels[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
         }
     } else {
         if (!v.is_array() || v.size() < 3 || v.size() > 4) return std::nullopt;
         for (size_t i = 0; i < v.size(); ++i) {
             if (!v[i].is_number()) return std::nullopt;
-            const double part = v[i].get<double>();
-            if (!(part >= 0 && part <= 1)) return std::nullopt;
-            parts[i] = static_cast<float>(part);
+            const double channel = v[i].get<double>();
+            if (!(channel >= 0 && channel <= 1)) return std::nullopt;
+            channels[i] = static_cast<float>(channel);
         }
     }
-    return Color{parts[0], parts[1], parts[2], parts[3]};
+    return Color{channels[0], channels[1], channels[2], channels[3]};
 }
 
 void FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, JsonFieldReader& r) {

@@ -17,7 +17,7 @@ class Builder {
         : world_(world), topParent_(topParent), checking_(checking) {}
 
     /// Creates the objects of `bp` (placement: the node that places it as a copy, or nullptr).
-    std::vector<SceneObject*> Build(const Blueprint& bp, Transform* parent, const ObjectSpec* placement) {
+    std::vector<SceneObject*> Build(const Blueprint& bp, Transform* parent, const ObjectPlan* placement) {
         Frame& f = frames_.emplace_back();
         f.bp = &bp;
         f.ctx.file = bp.file;
@@ -26,13 +26,13 @@ class Builder {
         f.objects.reserve(bp.objects.size());
         std::vector<SceneObject*> roots;
         for (size_t i = 0; i < bp.objects.size(); ++i) {
-            const ObjectSpec& spec = bp.objects[i];
+            const ObjectPlan& plan = bp.objects[i];
             Transform* under =
-                spec.parent < 0 ? parent : &f.objects[static_cast<size_t>(spec.parent)]->transform;
-            const ObjectSpec& look = (i == 0 && placement) ? *placement : spec;
-            SceneObject& o = spec.placed ? Copy(f, spec, under) : Make(f, spec, look, under);
+                plan.parent < 0 ? parent : &f.objects[static_cast<size_t>(plan.parent)]->transform;
+            const ObjectPlan& look = (i == 0 && placement) ? *placement : plan;
+            SceneObject& o = plan.placed ? Copy(f, plan, under) : Make(f, plan, look, under);
             f.objects.push_back(&o);
-            if (spec.parent < 0) roots.push_back(&o);
+            if (plan.parent < 0) roots.push_back(&o);
         }
         return roots;
     }
@@ -84,7 +84,7 @@ class Builder {
         return t ? &t->gameObject() : nullptr;
     }
 
-    SceneObject& Make(Frame& f, const ObjectSpec& spec, const ObjectSpec& look, Transform* parent) {
+    SceneObject& Make(Frame& f, const ObjectPlan& plan, const ObjectPlan& look, Transform* parent) {
         SceneObject& o = world_.CreateObject(look.name, parent);
         world_.BeginBuilding(o);
         if (parent == topParent_) made.push_back(&o);
@@ -94,8 +94,8 @@ class Builder {
         o.transform.localPosition = look.position;
         o.transform.localScale = look.scale;
         o.transform.localRotation = look.rotation;
-        f.ctx.objectPath = spec.path;
-        for (const ComponentSpec& c : spec.components) {
+        f.ctx.objectPath = plan.path;
+        for (const ComponentPlan& c : plan.components) {
             std::unique_ptr<Component> made = c.type->make();
             made->SetEnabled(c.enabled);
             Component& added = o.AddComponent(std::move(made));
@@ -105,12 +105,12 @@ class Builder {
     }
 
     // A node that places a copy of a template: the template's root takes the node's placement.
-    SceneObject& Copy(Frame& f, const ObjectSpec& spec, Transform* parent) {
+    SceneObject& Copy(Frame& f, const ObjectPlan& plan, Transform* parent) {
         const size_t inner = frames_.size();  // the frame Build makes for the copy
-        SceneObject& root = *Build(*spec.placed, parent, &spec).front();
-        f.ctx.objectPath = spec.path;
-        for (const FieldOverride& o : spec.overrides) {
-            const ObjectSpec& target = spec.placed->objects[static_cast<size_t>(o.object)];
+        SceneObject& root = *Build(*plan.placed, parent, &plan).front();
+        f.ctx.objectPath = plan.path;
+        for (const FieldOverride& o : plan.overrides) {
+            const ObjectPlan& target = plan.placed->objects[static_cast<size_t>(o.object)];
             const auto& kinds = target.placed ? target.placed->RootComponents() : target.components;
             SceneObject& made = *frames_[inner].objects[static_cast<size_t>(o.object)];
             Load(f.ctx, *made.components()[o.componentIndex], *kinds[o.componentIndex].type, o.fields);
@@ -148,11 +148,11 @@ class Prototype {
     std::vector<SceneObject*> objects;  // in the order made
     std::vector<int> parents;           // index in `objects`; -1 for a root
     std::unordered_map<const SceneObject*, size_t> index;
-    struct Part {
+    struct Piece {
         const ComponentType* type;
         std::vector<FieldAt> fields;
     };
-    std::vector<std::vector<Part>> parts;  // each object's components, in order
+    std::vector<std::vector<Piece>> pieces;  // each object's components, in order
 };
 
 std::shared_ptr<const Prototype> MakePrototype(const Blueprint& blueprint) {
@@ -166,12 +166,12 @@ std::shared_ptr<const Prototype> MakePrototype(const Blueprint& blueprint) {
     for (const SceneObject* o : p->objects) {
         const Transform* parent = o->transform.parent();
         p->parents.push_back(parent ? static_cast<int>(p->index.at(&parent->gameObject())) : -1);
-        auto& parts = p->parts.emplace_back();
+        auto& pieces = p->pieces.emplace_back();
         for (const auto& c : o->components()) {
             const Component& component = *c;
             const ComponentType* type = ComponentType::Find(std::type_index(typeid(component)));
             if (!type || !type->fields->copyable(*c, itself)) return nullptr;
-            parts.push_back({type, type->fields->fieldsOf(*c)});
+            pieces.push_back({type, type->fields->fieldsOf(*c)});
         }
     }
     return p;
@@ -196,7 +196,7 @@ void MakeCopies(World& world, const Prototype& prototype, Transform* parent,
         o.transform.localScale = from.transform.localScale;
         o.transform.localRotation = from.transform.localRotation;
         for (size_t k = 0; k < from.components().size(); ++k) {
-            std::unique_ptr<Component> made = prototype.parts[i][k].type->make();
+            std::unique_ptr<Component> made = prototype.pieces[i][k].type->make();
             made->SetEnabled(from.components()[k]->enabled());
             o.AddComponent(std::move(made));
         }
@@ -215,9 +215,9 @@ std::vector<SceneObject*> BuildFromPrototype(World& world, const Prototype& prot
         // Only now the fields: a reference may lead to an object made after its own.
         const ObjectMap objects(prototype.index, copies);
         for (size_t i = 0; i < copies.size(); ++i)
-            for (size_t k = 0; k < prototype.parts[i].size(); ++k) {
-                const Prototype::Part& part = prototype.parts[i][k];
-                part.type->fields->copy(part.fields, *copies[i]->components()[k], objects);
+            for (size_t k = 0; k < prototype.pieces[i].size(); ++k) {
+                const Prototype::Piece& piece = prototype.pieces[i][k];
+                piece.type->fields->copy(piece.fields, *copies[i]->components()[k], objects);
             }
     } catch (...) {
         for (SceneObject* r : roots) world.DestroyImmediate(*r);  // nothing has had a moment yet

@@ -45,34 +45,34 @@ class Parser {
     }
 
     // Adds the node and returns its index; `where` becomes its path once it has a name.
-    int Add(ObjectSpec spec, int parent) {
-        spec.parent = parent;
+    int Add(ObjectPlan plan, int parent) {
+        plan.parent = parent;
         const std::string parentPath = parent < 0 ? "" : bp_.objects[static_cast<size_t>(parent)].path + "/";
-        spec.path = parentPath + spec.name;
-        bp_.objects.push_back(std::move(spec));
+        plan.path = parentPath + plan.name;
+        bp_.objects.push_back(std::move(plan));
         const int index = static_cast<int>(bp_.objects.size()) - 1;
         bp_.Index(index);
         return index;
     }
 
     void Plain(const json& j, int parent, const std::string& where) {
-        ObjectSpec spec;
+        ObjectPlan plan;
         if (!j.contains("name")) Fail(where, "name", "every object needs a name");
-        spec.name = Name(j, where);
-        const std::string path = PathFor(parent, spec.name);
+        plan.name = Name(j, where);
+        const std::string path = PathFor(parent, plan.name);
         RejectUnknown(j, kObjectKeys, path);
-        Placement(j, spec, path);
-        if (const auto c = j.find("components"); c != j.end()) Components(*c, spec, path);
-        const int index = Add(std::move(spec), parent);
+        Placement(j, plan, path);
+        if (const auto c = j.find("components"); c != j.end()) Components(*c, plan, path);
+        const int index = Add(std::move(plan), parent);
         Children(j, index, path);
     }
 
     void Copy(const json& j, int parent, const std::string& where) {
         const json& name = j["template"];
         if (!name.is_string()) Fail(where, "template", "expected the name of a template");
-        ObjectSpec spec;
-        spec.name = j.contains("name") ? Name(j, where) : name.get<std::string>();
-        std::string path = PathFor(parent, spec.name);
+        ObjectPlan plan;
+        plan.name = j.contains("name") ? Name(j, where) : name.get<std::string>();
+        std::string path = PathFor(parent, plan.name);
         RejectUnknown(j, kCopyKeys, path);
         Template t;
         try {
@@ -80,24 +80,24 @@ class Parser {
         } catch (const AssetError& e) {
             Fail(path, "template", e.what());
         }
-        TakeLookOf(t.blueprint().objects.front(), spec, !j.contains("name"));
-        path = PathFor(parent, spec.name);
-        Placement(j, spec, path);
-        spec.placed = t.shared();
-        if (const auto f = j.find("fields"); f != j.end()) Overrides(*f, spec, path);
-        if (const auto f = j.find("childFields"); f != j.end()) ChildOverrides(*f, spec, path);
-        const int index = Add(std::move(spec), parent);
+        TakeLookOf(t.blueprint().objects.front(), plan, !j.contains("name"));
+        path = PathFor(parent, plan.name);
+        Placement(j, plan, path);
+        plan.placed = t.shared();
+        if (const auto f = j.find("fields"); f != j.end()) Overrides(*f, plan, path);
+        if (const auto f = j.find("childFields"); f != j.end()) ChildOverrides(*f, plan, path);
+        const int index = Add(std::move(plan), parent);
         Children(j, index, path);
     }
 
     // A copy stands as its template's root does, unless the placing node says otherwise.
-    static void TakeLookOf(const ObjectSpec& root, ObjectSpec& spec, bool name) {
-        if (name) spec.name = root.name;
-        spec.tag = root.tag;
-        spec.active = root.active;
-        spec.position = root.position;
-        spec.scale = root.scale;
-        spec.rotation = root.rotation;
+    static void TakeLookOf(const ObjectPlan& root, ObjectPlan& plan, bool name) {
+        if (name) plan.name = root.name;
+        plan.tag = root.tag;
+        plan.active = root.active;
+        plan.position = root.position;
+        plan.scale = root.scale;
+        plan.rotation = root.rotation;
     }
 
     std::string PathFor(int parent, const std::string& name) const {
@@ -112,26 +112,26 @@ class Parser {
         return s;
     }
 
-    void Placement(const json& j, ObjectSpec& spec, const std::string& where) const {
+    void Placement(const json& j, ObjectPlan& plan, const std::string& where) const {
         if (const auto t = j.find("tag"); t != j.end()) {
             if (!t->is_string()) Fail(where, "tag", "expected a text");
-            spec.tag = t->get<std::string>();
+            plan.tag = t->get<std::string>();
         }
         if (const auto a = j.find("active"); a != j.end()) {
             if (!a->is_boolean()) Fail(where, "active", "expected true or false");
-            spec.active = a->get<bool>();
+            plan.active = a->get<bool>();
         }
-        if (const auto p = j.find("position"); p != j.end()) spec.position = Vector(*p, where, "position", 0);
+        if (const auto p = j.find("position"); p != j.end()) plan.position = Vector(*p, where, "position", 0);
         if (const auto s = j.find("scale"); s != j.end()) {
             if (s->is_number()) {
-                spec.scale = Vector3::Uniform(Finite(*s, where, "scale"));
+                plan.scale = Vector3::Uniform(Finite(*s, where, "scale"));
             } else {
-                spec.scale = Vector(*s, where, "scale", 1);
+                plan.scale = Vector(*s, where, "scale", 1);
             }
         }
         if (const auto r = j.find("rotation"); r != j.end()) {
             if (!r->is_number()) Fail(where, "rotation", "expected degrees");
-            spec.rotation = Finite(*r, where, "rotation");
+            plan.rotation = Finite(*r, where, "rotation");
         }
     }
 
@@ -151,57 +151,57 @@ class Parser {
         return *f;
     }
 
-    void Components(const json& list, ObjectSpec& spec, const std::string& where) const {
+    void Components(const json& list, ObjectPlan& plan, const std::string& where) const {
         if (!list.is_array()) Fail(where, "components", "expected a list");
-        for (size_t i = 0; i < list.size(); ++i) spec.components.push_back(Component(list[i], where, i));
+        for (size_t i = 0; i < list.size(); ++i) plan.components.push_back(Component(list[i], where, i));
     }
 
-    ComponentSpec Component(const json& c, const std::string& where, size_t i) const {
+    ComponentPlan Component(const json& c, const std::string& where, size_t i) const {
         const std::string at = "components[" + std::to_string(i) + "]";
         if (!c.is_object()) Fail(where, at, "expected an object");
         RejectUnknown(c, kComponentKeys, where, at + ".");
         const auto type = c.find("type");
         if (type == c.end() || !type->is_string()) Fail(where, at + ".type", "expected a component type");
-        ComponentSpec spec;
-        spec.type = ComponentType::Find(type->get<std::string>());
-        if (!spec.type)
+        ComponentPlan plan;
+        plan.type = ComponentType::Find(type->get<std::string>());
+        if (!plan.type)
             Fail(where, at + ".type", "unknown component type \"" + type->get<std::string>() + "\"");
         if (const auto e = c.find("enabled"); e != c.end()) {
             if (!e->is_boolean()) Fail(where, at + ".enabled", "expected true or false");
-            spec.enabled = e->get<bool>();
+            plan.enabled = e->get<bool>();
         }
         if (const auto f = c.find("fields"); f != c.end()) {
             if (!f->is_object()) Fail(where, at + ".fields", "expected an object");
-            spec.fields = *f;
+            plan.fields = *f;
         }
-        return spec;
+        return plan;
     }
 
-    void Overrides(const json& fields, ObjectSpec& spec, const std::string& where) const {
+    void Overrides(const json& fields, ObjectPlan& plan, const std::string& where) const {
         if (!fields.is_object()) Fail(where, "fields", "expected {\"ClassName\": {fields}}");
-        const auto& root = spec.placed->RootComponents();
+        const auto& root = plan.placed->RootComponents();
         for (const auto& [typeName, values] : fields.items()) {
             size_t index = 0;
             while (index < root.size() && root[index].type->name != typeName) ++index;
             if (index == root.size())
                 Fail(where, "fields." + typeName, "the template's root has no such component");
             if (!values.is_object()) Fail(where, "fields." + typeName, "expected an object");
-            spec.overrides.push_back({index, values});
+            plan.overrides.push_back({index, values});
         }
     }
 
     // "childFields": {"Panel/Countdown": {"ClassName": {fields}}}: fields of an object inside the copy,
     // by its path below the template's root, so a placing scene can wire a template's inner links.
-    void ChildOverrides(const json& byPath, ObjectSpec& spec, const std::string& where) const {
+    void ChildOverrides(const json& byPath, ObjectPlan& plan, const std::string& where) const {
         if (!byPath.is_object())
             Fail(where, "childFields", "expected {\"Child/Path\": {\"ClassName\": {fields}}}");
-        const Blueprint& placed = *spec.placed;
+        const Blueprint& placed = *plan.placed;
         for (const auto& [childPath, fields] : byPath.items()) {
             const std::string at = "childFields." + childPath;
             const int object = placed.Find(placed.objects.front().path + "/" + childPath);
             if (object <= 0) Fail(where, at, "the template has no object at this path");
             if (!fields.is_object()) Fail(where, at, "expected {\"ClassName\": {fields}}");
-            const ObjectSpec& target = placed.objects[static_cast<size_t>(object)];
+            const ObjectPlan& target = placed.objects[static_cast<size_t>(object)];
             const auto& kinds = target.placed ? target.placed->RootComponents() : target.components;
             for (const auto& [typeName, values] : fields.items()) {
                 size_t index = 0;
@@ -209,7 +209,7 @@ class Parser {
                 if (index == kinds.size())
                     Fail(where, at + "." + typeName, "that object has no such component");
                 if (!values.is_object()) Fail(where, at + "." + typeName, "expected an object");
-                spec.overrides.push_back({index, values, object});
+                plan.overrides.push_back({index, values, object});
             }
         }
     }
@@ -232,17 +232,17 @@ int Blueprint::Find(const std::string& path) const {
     return it == byPath_.end() ? -1 : it->second;
 }
 
-const std::vector<ComponentSpec>& Blueprint::RootComponents() const {
-    const ObjectSpec& root = objects.front();
+const std::vector<ComponentPlan>& Blueprint::RootComponents() const {
+    const ObjectPlan& root = objects.front();
     return root.placed ? root.placed->RootComponents() : root.components;
 }
 
-void Blueprint::ForEachComponent(const std::function<void(const ComponentSpec&)>& visit) const {
+void Blueprint::ForEachComponent(const std::function<void(const ComponentPlan&)>& visit) const {
     std::set<const Blueprint*> seen;
     std::function<void(const Blueprint&)> walk = [&](const Blueprint& bp) {
         if (!seen.insert(&bp).second) return;
-        for (const ObjectSpec& o : bp.objects) {
-            for (const ComponentSpec& c : o.components) visit(c);
+        for (const ObjectPlan& o : bp.objects) {
+            for (const ComponentPlan& c : o.components) visit(c);
             if (o.placed) walk(*o.placed);
         }
     };

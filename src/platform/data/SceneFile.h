@@ -37,7 +37,7 @@ class Transform;
 class World;
 struct ComponentType;
 
-struct ComponentSpec {
+struct ComponentPlan {
     const ComponentType* type = nullptr;
     bool enabled = true;
     nlohmann::json fields = nlohmann::json::object();
@@ -50,7 +50,7 @@ struct FieldOverride {
     int object = 0;  // index in the template's objects: 0 is its root
 };
 
-struct ObjectSpec {
+struct ObjectPlan {
     std::string path;  // within its file: for messages and references
     int parent = -1;   // index in Blueprint::objects, -1 for a root
     std::string name;
@@ -59,7 +59,7 @@ struct ObjectSpec {
     Vector3 position;
     Vector3 scale = Vector3::One();
     float rotation = 0;
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentPlan> components;
     /// Set when this node is a copy of a template: the template's root takes this node's placement.
     std::shared_ptr<const Blueprint> placed;
     std::vector<FieldOverride> overrides;
@@ -68,15 +68,15 @@ struct ObjectSpec {
 class Blueprint {
   public:
     std::string file;                 // as named in messages
-    std::vector<ObjectSpec> objects;  // parents before children, children in file order
+    std::vector<ObjectPlan> objects;  // parents before children, children in file order
 
     /// Index of the object at `path` in this file, or -1.
     int Find(const std::string& path) const;
     void Index(int object) { byPath_.emplace(objects[static_cast<size_t>(object)].path, object); }
     /// The components of the first root, looking through placed copies.
-    const std::vector<ComponentSpec>& RootComponents() const;
+    const std::vector<ComponentPlan>& RootComponents() const;
     /// Every component written here and in the templates placed here (each template once).
-    void ForEachComponent(const std::function<void(const ComponentSpec&)>& visit) const;
+    void ForEachComponent(const std::function<void(const ComponentPlan&)>& visit) const;
 
   private:
     std::unordered_map<std::string, int> byPath_;

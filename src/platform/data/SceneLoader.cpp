@@ -102,7 +102,7 @@ class SceneFilePreparation : public PreparedScene {
     }
 
     void Collect(const Blueprint& bp) {
-        bp.ForEachComponent([this](const ComponentSpec& c) {
+        bp.ForEachComponent([this](const ComponentPlan& c) {
             if (!AssetWarmers::Has(c.type->name)) return;
             nlohmann::json entry = {{"type", c.type->name}, {"enabled", c.enabled}, {"fields", c.fields}};
             if (std::find(toWarm_.begin(), toWarm_.end(), entry) == toWarm_.end()) toWarm_.push_back(entry);

@@ -324,12 +324,12 @@ KeptAside Files::KeepAside(const std::string& path, std::string_view suffix) {
 // The names CreateReplacing gives its temporary files: the file's name, ".tmp-" and six characters.
 void Files::RemoveLeftoverTemporaries(const std::string& folder) {
     constexpr std::string_view kMark = ".tmp-";
-    constexpr std::size_t kRandomPart = 6;
+    constexpr std::size_t kRandomChars = 6;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
         const auto mark = name.rfind(kMark);
-        if (mark == std::string::npos || mark == 0 || name.size() != mark + kMark.size() + kRandomPart)
+        if (mark == std::string::npos || mark == 0 || name.size() != mark + kMark.size() + kRandomChars)
             continue;
         std::error_code kind;
         if (entry.is_regular_file(kind)) ::unlink(entry.path().c_str());
@@ -349,12 +349,12 @@ IoStatus Files::CreateFolders(const std::string& path) {
     while (start <= path.size()) {
         std::size_t end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(start, end - start);
+        const std::string folder = path.substr(start, end - start);
         start = end + 1;
-        if (part.empty()) continue;
+        if (folder.empty()) continue;
         if (!partial.empty() && partial.back() != '/') partial += '/';
-        partial += part;
-        if (part == "." || part == "..") continue;
+        partial += folder;
+        if (folder == "." || folder == "..") continue;
         if (::mkdir(partial.c_str(), 0700) == 0) {
             // The umask may have taken bits away; make the mode exactly 0700.
             ::chmod(partial.c_str(), 0700);

@@ -278,9 +278,9 @@ T Unpack(const TweenValue& v) {
     if constexpr (std::is_same_v<T, Color>) return {v.v[0], v.v[1], v.v[2], v.v[3]};
 }
 template <class T>
-constexpr int kParts = std::is_same_v<T, float>     ? 1
-                       : std::is_same_v<T, Vector3> ? 3
-                                                    : 4;
+constexpr int kFloats = std::is_same_v<T, float>     ? 1
+                        : std::is_same_v<T, Vector3> ? 3
+                                                     : 4;
 
 Tween Handle(TweenSystem& system, detail::TweenCore& core) {
     return Tween(detail::TweenRef{system.pool(), &core, core.generation});
@@ -291,11 +291,11 @@ detail::Tweener& NewTweener(World& world, TweenSystem*& system) {
     return system->pool()->NewTweener(world.frameCount());
 }
 
-Tween OnTransform(Transform& t, TweenProperty property, int parts, TweenValue to, float seconds) {
+Tween OnTransform(Transform& t, TweenProperty property, int floats, TweenValue to, float seconds) {
     TweenSystem* system = nullptr;
     detail::Tweener& c = NewTweener(t.gameObject().world(), system);
     c.property = property;
-    c.parts = parts;
+    c.floats = floats;
     c.transform = &t;
     c.target = &t;
     c.life = t.gameObject().LifeToken();
@@ -309,7 +309,7 @@ Tween Custom(std::function<T()> get, std::function<void(T)> set, const T* from, 
     TweenSystem* system = nullptr;
     detail::Tweener& c = NewTweener(World::Current(), system);
     c.property = TweenProperty::Custom;
-    c.parts = kParts<T>;
+    c.floats = kFloats<T>;
     if (get) c.get = [get = std::move(get)] { return Pack(get()); };
     if (set) c.set = [set = std::move(set)](const TweenValue& v) { set(Unpack<T>(v)); };
     if (from) c.from = Pack(*from);

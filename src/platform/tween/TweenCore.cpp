@@ -42,7 +42,7 @@ void TweenCore::Reset() {
 void Tweener::Reset() {
     TweenCore::Reset();
     property = TweenProperty::Custom;
-    parts = 1;
+    floats = 1;
     transform = nullptr;
     from = {};
     to = {};
@@ -132,7 +132,7 @@ void Tweener::Begin() {
         return;
     }
     if (relative)
-        for (int i = 0; i < parts; ++i) to.v[i] += from.v[i];
+        for (int i = 0; i < floats; ++i) to.v[i] += from.v[i];
 }
 
 void Tweener::Show(LoopPosition pos, TweenEvents&) {
@@ -141,7 +141,7 @@ void Tweener::Show(LoopPosition pos, TweenEvents&) {
     if (property == TweenProperty::Shake) return ShowShake(e);
     TweenValue value;
     // Written so that e = 0 and e = 1 give exactly `from` and `to`.
-    for (int i = 0; i < parts; ++i) value.v[i] = from.v[i] * (1 - e) + to.v[i] * e;
+    for (int i = 0; i < floats; ++i) value.v[i] = from.v[i] * (1 - e) + to.v[i] * e;
     Write(value);
 }
 

@@ -93,7 +93,7 @@ class Tweener final : public TweenCore {
     Tweener() : TweenCore(false) {}
 
     TweenProperty property = TweenProperty::Custom;
-    int parts = 1;  // floats in use in from/to
+    int floats = 1;  // how many of from/to's floats are in use
     Transform* transform = nullptr;
     TweenValue from, to;
     std::function<TweenValue()> get;  // Custom only; empty for a given start value

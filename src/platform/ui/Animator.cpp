@@ -70,7 +70,7 @@ std::string PrepareValue(AnimatorStep& s) {
                 return s.op == Op::Move ? "\"to\" must be [x, y] or [x, y, z]"
                                         : "\"to\" must be a number, [x, y] or [x, y, z]";
             s.vector = *v;
-            s.vectorParts = static_cast<int>(to.size());
+            s.vectorSize = static_cast<int>(to.size());
             return "";
         }
         case Op::Rotate:
@@ -178,8 +178,8 @@ class Property {
             hook_->SetAnimatedColor(name_, c);
             return;
         }
-        auto part = [](float v) { return math::Clamp01(v); };  // designer colours stay in 0..1
-        WriteField(nlohmann::json::array({part(c.r), part(c.g), part(c.b), part(c.a)}));
+        auto channel = [](float v) { return math::Clamp01(v); };  // designer colours stay in 0..1
+        WriteField(nlohmann::json::array({channel(c.r), channel(c.g), channel(c.b), channel(c.a)}));
     }
     float GetFloat() const {
         float f = 0;
@@ -381,10 +381,10 @@ Tween Animator::MakeTween(const AnimatorStep& step, Transform& target) {
     Vector3 to = step.vector;
     switch (step.op) {
         case Op::Move:
-            if (step.vectorParts == 2 && !step.relative) to.z = target.localPosition.z;
+            if (step.vectorSize == 2 && !step.relative) to.z = target.localPosition.z;
             return tween::LocalMove(target, to, d);
         case Op::Scale:
-            if (step.vectorParts == 2 && !step.relative) to.z = target.localScale.z;
+            if (step.vectorSize == 2 && !step.relative) to.z = target.localScale.z;
             return tween::Scale(target, to, d);
         case Op::Rotate:
             return tween::LocalRotate(target, step.number, d);

@@ -88,7 +88,7 @@ struct AnimatorStep {
     // Made ready when read.
     Op op = Op::Move;
     Vector3 vector;
-    int vectorParts = 3;
+    int vectorSize = 3;
     Color color;
     float number = 0;
     bool flag = false;

@@ -480,8 +480,8 @@ TEST(AudioClipTest, SceneFieldsNameClipAndMixer) {
         s.Fields(bad);
         ADD_FAILURE() << "a missing clip was accepted";
     } catch (const AssetError& e) {
-        for (const char* part : {"scenes/test.json", "Game/Sounds", "\"clip\"", "no_such_sound"})
-            EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+        for (const char* expected : {"scenes/test.json", "Game/Sounds", "\"clip\"", "no_such_sound"})
+            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
     }
 
     AudioMixer::Reset();

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/CaseName.h"
+
 namespace platform {
 namespace {
 
@@ -286,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{"endless tiny notes",
                   {{"beats", 400}, {"tempo", 400}, {"tracks", {{{"notes", "C4:0.01"}}}}},
                   "tracks[0]: too many notes"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return TestName(info.param.why); });
 
 TEST(SoundRecipe, LoadNamesTheFileWhenItCannotBeUsed) {
     auto dir = std::filesystem::temp_directory_path() / "mumbo_sound_recipe_test";

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "support/CaseName.h"
+
 namespace platform {
 namespace {
 
@@ -14,6 +16,15 @@ constexpr std::uint64_t kAllBits = ~std::uint64_t{0};
 
 struct IntRangeCase {
     int min, max;
+};
+
+// "From0To52", "FromMinus10ToMinus3".
+struct RangeName {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        const auto [min, max] = info.param;
+        return "From" + TestName(min) + "To" + TestName(max);
+    }
 };
 
 class IntRangeEndsTest : public ::testing::TestWithParam<IntRangeCase> {};
@@ -28,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Ranges, IntRangeEndsTest,
                          ::testing::Values(IntRangeCase{0, 1}, IntRangeCase{0, 2}, IntRangeCase{0, 52},
                                            IntRangeCase{-5, 5}, IntRangeCase{-10, -3},
                                            IntRangeCase{std::numeric_limits<int>::min(),
-                                                        std::numeric_limits<int>::max()}));
+                                                        std::numeric_limits<int>::max()}),
+                         RangeName());
 
 TEST(RandomTest, AnEmptyOrReversedIntRangeGivesItsLowerBound) {
     RandomGenerator random(1);
@@ -86,7 +98,8 @@ TEST_P(FloatRangeEndsTest, IncludesBothEndsExactlyAndStaysWithin) {
 INSTANTIATE_TEST_SUITE_P(Ranges, FloatRangeEndsTest,
                          ::testing::Values(FloatRangeCase{0.0f, 1.0f}, FloatRangeCase{0.1f, 0.7f},
                                            FloatRangeCase{-3.3f, 7.9f}, FloatRangeCase{5.0f, 5.0f},
-                                           FloatRangeCase{2.0f, -2.0f}, FloatRangeCase{1e-30f, 1e30f}));
+                                           FloatRangeCase{2.0f, -2.0f}, FloatRangeCase{1e-30f, 1e30f}),
+                         RangeName());
 
 TEST(RandomTest, SplitMix64GivesItsPublishedSequence) {
     std::uint64_t state = 0;

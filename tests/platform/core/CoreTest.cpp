@@ -14,6 +14,7 @@
 #include "platform/core/World.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/SceneLoader.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace platform {
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"first.Awake@0", "first.OnEnable@0", "second.Awake@0", "second.OnEnable@0",
                                   "first.Start@1", "second.Start@1", "first.Update@1", "second.Update@1",
                                   "first.Update@2", "second.Update@2"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- Destruction --------------------------------------------------------------------------------
 
@@ -177,7 +178,7 @@ TEST_P(Destruction, EndOfFrameKeepsTheObjectUntilTheFrameEndsImmediateDoesNot) {
 INSTANTIATE_TEST_SUITE_P(Core, Destruction,
                          ::testing::Values(DestroyCase{"AtTheEndOfTheFrame", false},
                                            DestroyCase{"AtOnce", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(CoreTest, DestroyingAnObjectTakesItsChildrenFirstWithTheirLastMoments) {
     auto& parent = Probe("parent");
@@ -447,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(Core, Reparenting,
                                            ParentCase{"ScaledAndRotated", {-4, 7, 0}, {3, 3, 1}, 90},
                                            ParentCase{"Shrunk", {0.5f, 0, 0}, {0.25f, 0.25f, 1}, -45},
                                            ParentCase{"StretchedOneWay", {2, 0, 0}, {2, 0.5f, 1}, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- World figures in one walk ------------------------------------------------------------------
 
@@ -507,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(Core, OneWalk,
                          ::testing::Values(DepthCase{"Root", 1}, DepthCase{"FourLevels", 4},
                                            DepthCase{"Sixteen", 16}, DepthCase{"Seventeen", 17},
                                            DepthCase{"Thirty", 30}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- Scenes -------------------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "platform/data/StateDump.h"
 #include "platform/data/Template.h"
 #include "platform/ui/Button.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace platform {
@@ -23,7 +24,7 @@ namespace {
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 
-class SfPart : public Component {
+class SfPiece : public Component {
   public:
     int Power = 1;
     template <class V>
@@ -31,14 +32,14 @@ class SfPart : public Component {
         v("Power", Power);
     }
 };
-MUMBO_COMPONENT(SfPart);
+MUMBO_COMPONENT(SfPiece);
 
 class SfLauncher : public Component {
   public:
     float Speed = 1;
     int Direction = 1;
     Ref<SceneObject> Muzzle;
-    Ref<SfPart> Part;
+    Ref<SfPiece> Piece;
     std::vector<Ref<SceneObject>> Extra;
     Template Spawn;
     bool sawMuzzleAtAwake = false;
@@ -50,7 +51,7 @@ class SfLauncher : public Component {
         v("Speed", Speed);
         v("Direction", Direction);
         v("Muzzle", Muzzle);
-        v("Part", Part);
+        v("Piece", Piece);
         v("Extra", Extra);
         v("Spawn", Spawn);
         v("_shots", _shots);
@@ -90,8 +91,8 @@ MUMBO_COMPONENT(SfRig);
 
 const char* kLauncher = R"({
   "name": "Launcher", "position": [4, 5], "scale": 2,
-  "components": [{"type": "SfLauncher", "fields": {"Speed": 3, "Muzzle": "Launcher/Muzzle", "Part": "Launcher/Muzzle"}}],
-  "children": [{"name": "Muzzle", "position": [1, 0], "components": [{"type": "SfPart"}]}]
+  "components": [{"type": "SfLauncher", "fields": {"Speed": 3, "Muzzle": "Launcher/Muzzle", "Piece": "Launcher/Muzzle"}}],
+  "children": [{"name": "Muzzle", "position": [1, 0], "components": [{"type": "SfPiece"}]}]
 })";
 
 class SceneFiles : public ::testing::Test {
@@ -161,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ONE_LAUNCHER(R"({"Muzzle": "Root/Nowhere"})"),
                   {"Root/Gun: ", "no object at path \"Root/Nowhere\""}},
         ErrorCase{"ReferenceLacksTheComponent",
-                  ONE_LAUNCHER(R"({"Part": "Root"})"),
+                  ONE_LAUNCHER(R"({"Piece": "Root"})"),
                   {"Root/Gun: ", "\"Root\" lacks the referenced component"}},
         ErrorCase{"BadReferenceInAList",
                   ONE_LAUNCHER(R"({"Extra": ["Root", "Root/Gone"]})"),
@@ -185,13 +186,13 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"objects": [{"template": "Cannon"}]})",
                   {"Cannon: ", "\"template\"", "templates/Cannon.json"}},
         ErrorCase{"OverrideOfAComponentTheTemplateLacks",
-                  R"({"objects": [{"template": "Launcher", "fields": {"SfPart": {"Power": 2}}}]})",
-                  {"Launcher: ", "\"fields.SfPart\"", "no such component"}},
+                  R"({"objects": [{"template": "Launcher", "fields": {"SfPiece": {"Power": 2}}}]})",
+                  {"Launcher: ", "\"fields.SfPiece\"", "no such component"}},
         ErrorCase{"BadOverrideValue",
                   R"({"objects": [{"template": "Launcher", "fields": {"SfLauncher": {"Speed": true}}}]})",
                   {"Launcher: ", "\"Speed\"", "expected a number"}},
         ErrorCase{"ChildOverrideOfAnObjectTheTemplateLacks",
-                  R"({"objects": [{"template": "Launcher", "childFields": {"Barrel": {"SfPart": {}}}}]})",
+                  R"({"objects": [{"template": "Launcher", "childFields": {"Barrel": {"SfPiece": {}}}}]})",
                   {"Launcher: ", "\"childFields.Barrel\"", "no object at this path"}},
         ErrorCase{"ChildOverrideOfAComponentTheChildLacks",
                   R"({"objects": [{"template": "Launcher", "childFields": {"Muzzle": {"SfLauncher": {}}}}]})",
@@ -229,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"Wall: ", "field \"size\": a size cannot be negative"}},
         ErrorCase{"MalformedJson", R"({"objects": [{"name": "Root",]})", {"malformed JSON"}},
         ErrorCase{"NotASceneAtAll", R"([1, 2, 3])", {"expected {\"objects\""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A value the template allows but a placing file's override breaks is named where the override is written.
 TEST_F(SceneFiles, ACheckedFieldIsNamedInTheFileThatWroteIt) {
@@ -331,7 +332,7 @@ TEST_F(SceneFiles, EachCopyHasItsOwnReferencesFilledBeforeAwake) {
     for (SceneObject* copy : {&a, &b}) {
         SfLauncher& l = LauncherOf(*copy);
         EXPECT_EQ(l.Muzzle.Get(), &copy->transform.GetChild(0).gameObject());
-        EXPECT_EQ(l.Part.Get(), copy->transform.GetChild(0).gameObject().GetComponent<SfPart>());
+        EXPECT_EQ(l.Piece.Get(), copy->transform.GetChild(0).gameObject().GetComponent<SfPiece>());
         EXPECT_TRUE(l.sawMuzzleAtAwake);
         EXPECT_EQ(l.Speed, 3);
     }
@@ -360,13 +361,13 @@ std::vector<std::string> MadeOrder(World& world, const SceneObject& root) {
 TEST_F(SceneFiles, ACopyHoldsWhatReadingItsTemplateGivesWithReferencesIntoItself) {
     Write("templates/Rig.json", R"({"name": "Rig", "tag": "Rigs", "rotation": 30,
         "components": [
-          {"type": "SfLauncher", "fields": {"Speed": 3, "Muzzle": "Rig/Arm/Tip", "Part": "Rig/Arm/Tip",
+          {"type": "SfLauncher", "fields": {"Speed": 3, "Muzzle": "Rig/Arm/Tip", "Piece": "Rig/Arm/Tip",
              "Extra": ["Rig/Arm", null, "Rig/Spare/Muzzle"], "Spawn": "Launcher"}},
-          {"type": "SfPart", "enabled": false, "fields": {"Power": 4}},
+          {"type": "SfPiece", "enabled": false, "fields": {"Power": 4}},
           {"type": "SfRig", "fields": {"aims": [{"at": "Rig/Spare/Flag", "weight": 2}, {"at": null}]}}],
         "children": [
           {"name": "Arm", "active": false, "scale": [1, 2],
-           "children": [{"name": "Tip", "position": [0, 1], "components": [{"type": "SfPart", "fields": {"Power": 2}}]}]},
+           "children": [{"name": "Tip", "position": [0, 1], "components": [{"type": "SfPiece", "fields": {"Power": 2}}]}]},
           {"template": "Launcher", "name": "Spare", "position": [-1, 0],
            "fields": {"SfLauncher": {"Direction": -1}}, "children": [{"name": "Flag"}]}]})");
     const Template rig = Template::Load("Rig");
@@ -381,7 +382,7 @@ TEST_F(SceneFiles, ACopyHoldsWhatReadingItsTemplateGivesWithReferencesIntoItself
     const SfLauncher& l = LauncherOf(copy);
     SceneObject& tip = copy.transform.Find("Arm/Tip")->gameObject();
     EXPECT_EQ(l.Muzzle.Get(), &tip);
-    EXPECT_EQ(l.Part.Get(), tip.GetComponent<SfPart>());
+    EXPECT_EQ(l.Piece.Get(), tip.GetComponent<SfPiece>());
     ASSERT_EQ(l.Extra.size(), 3u);
     EXPECT_EQ(l.Extra[0].Get(), &copy.transform.Find("Arm")->gameObject());
     EXPECT_EQ(l.Extra[1], nullptr);
@@ -436,15 +437,15 @@ TEST_F(SceneFiles, PlacedCopiesTakeTheirPlacementNameFieldsAndExtraChildren) {
 
 TEST_F(SceneFiles, AChildOverrideWiresAnObjectInsideTheCopyToTheScene) {
     Write("scenes/wired.json", R"({"objects": [
-        {"name": "Target", "components": [{"type": "SfPart", "fields": {"Power": 9}}]},
-        {"template": "Launcher", "name": "Left", "childFields": {"Muzzle": {"SfPart": {"Power": 7}}}},
-        {"template": "Launcher", "name": "Right", "fields": {"SfLauncher": {"Part": "Target"}}}]})");
+        {"name": "Target", "components": [{"type": "SfPiece", "fields": {"Power": 9}}]},
+        {"template": "Launcher", "name": "Left", "childFields": {"Muzzle": {"SfPiece": {"Power": 7}}}},
+        {"template": "Launcher", "name": "Right", "fields": {"SfLauncher": {"Piece": "Target"}}}]})");
     BuildBlueprint(world, *LoadSceneFile(folder / "scenes/wired.json"));
-    EXPECT_EQ(world.FindByPath("Left/Muzzle")->GetComponent<SfPart>()->Power, 7);
-    EXPECT_EQ(world.FindByPath("Right/Muzzle")->GetComponent<SfPart>()->Power,
+    EXPECT_EQ(world.FindByPath("Left/Muzzle")->GetComponent<SfPiece>()->Power, 7);
+    EXPECT_EQ(world.FindByPath("Right/Muzzle")->GetComponent<SfPiece>()->Power,
               1);  // the other copy keeps its own
-    EXPECT_EQ(LauncherOf(*world.FindByPath("Right")).Part.Get(),
-              world.FindByPath("Target")->GetComponent<SfPart>());
+    EXPECT_EQ(LauncherOf(*world.FindByPath("Right")).Piece.Get(),
+              world.FindByPath("Target")->GetComponent<SfPiece>());
 }
 
 TEST_F(SceneFiles, TheDumpWritesEveryFieldWithReferencesAsPathsOrNull) {
@@ -456,7 +457,7 @@ TEST_F(SceneFiles, TheDumpWritesEveryFieldWithReferencesAsPathsOrNull) {
     EXPECT_EQ(dumped["type"], "SfLauncher");
     EXPECT_EQ(dumped["enabled"], false);
     EXPECT_EQ(dumped["fields"],
-              nlohmann::json::parse(R"({"Speed": 1, "Direction": 1, "Muzzle": null, "Part": null,
+              nlohmann::json::parse(R"({"Speed": 1, "Direction": 1, "Muzzle": null, "Piece": null,
         "Extra": [], "Spawn": "Launcher", "_shots": 0})"));
     SceneObject& launcher = Instantiate(Template::Load("Launcher"));
     EXPECT_EQ(DumpComponent(*launcher.GetComponent<SfLauncher>())["fields"]["Muzzle"], "Launcher/Muzzle");

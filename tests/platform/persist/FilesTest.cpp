@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace platform {
@@ -70,7 +71,23 @@ TEST_P(FailedReplaceTest, LeavesTheOldFileWhole) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStepBeforeTheRename, FailedReplaceTest,
                          ::testing::Values(FileStep::CreateTemp, FileStep::Write, FileStep::SyncFile,
-                                           FileStep::CloseFile, FileStep::Rename));
+                                           FileStep::CloseFile, FileStep::Rename),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case FileStep::CreateTemp:
+                                     return "CreateTemp";
+                                 case FileStep::Write:
+                                     return "Write";
+                                 case FileStep::SyncFile:
+                                     return "SyncFile";
+                                 case FileStep::CloseFile:
+                                     return "CloseFile";
+                                 case FileStep::Rename:
+                                     return "Rename";
+                                 default:
+                                     return "OtherStep";
+                             }
+                         });
 
 TEST_F(FilesTest, AFailedWriteFailsTheCloseToo) {
     TempFolder::Write(file, "old");

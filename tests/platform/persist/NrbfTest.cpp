@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "support/CaseName.h"
+
 namespace platform {
 namespace {
 
@@ -234,8 +236,7 @@ TEST_P(NrbfDamageTest, IsRejectedWithAReason) {
     EXPECT_NE(read.error.find(GetParam().expectedError), std::string::npos) << read.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, NrbfDamageTest, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bytes, NrbfDamageTest, ::testing::ValuesIn(kDamages), CaseName());
 
 // Records that cannot be written, and that the reader refuses too.
 struct BadRecord {
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRecord{"EmptyMemberName", {"L", "C", {{"", std::int32_t{1}}}}},
                       BadRecord{"DuplicateMember", {"L", "C", {{"a", std::int32_t{1}}, {"a", 2.0f}}}},
                       BadRecord{"NotUtf8", {"L", "C\xFF", {}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace platform

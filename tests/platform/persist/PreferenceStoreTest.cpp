@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace platform {
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LastWriteCase{"IntStringFloat", {std::int32_t{1}, std::string("two"), 3.5f}},
                       LastWriteCase{"FloatInt", {1.5f, std::int32_t{2}}},
                       LastWriteCase{"IntInt", {std::int32_t{1}, std::int32_t{2}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(PreferenceStoreTest, ReadingWithTheWrongTypeGivesTheDefaultQuietly) {
     PreferenceStore store(folder.Path());
@@ -312,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ForeignFileTest,
                                            ForeignFileCase{"PrefsIsAView", PrefsIsAView},
                                            ForeignFileCase{"AnotherProgramsDatabase",
                                                            AnotherProgramsDatabase}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Rows the store cannot use cost those rows only: every other row is read, the bad ones stay in the file
 // untouched, their keys read as the defaults, and one line says so.

@@ -18,6 +18,7 @@
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "support/CaseName.h"
 
 namespace platform {
 namespace {
@@ -212,8 +213,7 @@ const CoastCase kCases[] = {
      false, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Physics, Coasting, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, Coasting, ::testing::ValuesIn(kCases), CaseName());
 
 }  // namespace
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/CollisionRules.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "support/CaseName.h"
 
 namespace platform {
 namespace {
@@ -208,8 +209,7 @@ const PairCase kPairs[] = {
      0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Physics, PhysicsPairs, ::testing::ValuesIn(kPairs),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsPairs, ::testing::ValuesIn(kPairs), CaseName());
 
 TEST_F(PhysicsTest, SolidCollidersStillCollide) {
     SceneObject& ball = Make("Ball", {-2, 0});
@@ -252,8 +252,7 @@ const SwitchCase kSwitches[] = {
     {"BodySimulated", [](SceneObject& a, bool on) { a.GetComponent<Rigidbody2D>()->simulated = on; }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Physics, PhysicsSwitches, ::testing::ValuesIn(kSwitches),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsSwitches, ::testing::ValuesIn(kSwitches), CaseName());
 
 // ---- Forces and impulses -------------------------------------------------------------------------
 
@@ -292,8 +291,7 @@ const PushCase kPushes[] = {
     {"ForceBeforeTheBodyIsBuilt", ForceMode2D::Force, true, {0, 0}, {6 * kStep / 2, -3 * kStep / 2}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Physics, PhysicsPushes, ::testing::ValuesIn(kPushes),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsPushes, ::testing::ValuesIn(kPushes), CaseName());
 
 // ---- Fixed steps on scaled time -------------------------------------------------------------------
 
@@ -326,8 +324,7 @@ const ClockCase kClocks[] = {
     {"BeyondTheCapAtDoubleSpeedIsDropped", 1.0 / 3, 2, 1, 20},
 };
 
-INSTANTIATE_TEST_SUITE_P(Physics, PhysicsClock, ::testing::ValuesIn(kClocks),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsClock, ::testing::ValuesIn(kClocks), CaseName());
 
 TEST_F(PhysicsTest, NothingMovesOrMeetsAtTimeScaleZero) {
     SceneObject& a = Make("A", {0, 0});
@@ -426,8 +423,7 @@ const RideCase kRides[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Physics, PhysicsRides, ::testing::ValuesIn(kRides),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsRides, ::testing::ValuesIn(kRides), CaseName());
 
 // A collider switched off leaves its place in the list of colliders to the last one, which must still
 // look out for a new parent: here the one that rides, taking the place of one on a body of its own.
@@ -485,8 +481,7 @@ const GrowCase kGrowths[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Physics, PhysicsGrowth, ::testing::ValuesIn(kGrowths),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsGrowth, ::testing::ValuesIn(kGrowths), CaseName());
 
 // ---- Reacting to an entry in the middle of a step --------------------------------------------------
 
@@ -553,8 +548,7 @@ TEST_F(PhysicsTest, AnEntryThatFreezesTimeStopsTheRestOfTheFrame) {
     EXPECT_EQ(ball.transform.position().y, heldAt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, PhysicsReactions, ::testing::ValuesIn(kReactions),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsReactions, ::testing::ValuesIn(kReactions), CaseName());
 
 TEST_F(PhysicsTest, LayersSetApartAtRunTimeEndTheirContacts) {
     SceneObject& a = Make("A", {0, 0});

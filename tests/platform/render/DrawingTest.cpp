@@ -27,6 +27,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/TrailRenderer.h"
+#include "support/CaseName.h"
 #include "support/Picture.h"
 #include "support/TempFolder.h"
 
@@ -154,7 +155,11 @@ TEST_P(ScreenshotSizes, SpriteSitsWhereTheCameraSaysOnTheBackground) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, ScreenshotSizes,
                          ::testing::Values(TargetCase{540, 960}, TargetCase{1080, 1920}, TargetCase{900, 960},
-                                           TargetCase{540, 1200}));
+                                           TargetCase{540, 1200}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 /// Asks for its object to go at the end of one chosen frame.
 class GoesAtTheEndOfFrame : public Component {
@@ -214,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SortingOrder,
                          ::testing::Values(OrderCase{"HigherOrderWinsOverLaterObject", 5, 1, kRed},
                                            OrderCase{"LowerOrderStaysUnder", -1, 0, kGreen},
                                            OrderCase{"TiesGoToTheLaterObject", 2, 2, kGreen}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(DrawingTest, ChildrenAreDrawnAfterTheirParentAtTheSameOrder) {
     Camera& camera = AddCamera();
@@ -357,7 +362,7 @@ TEST_P(TrailWidth, IsInWorldUnitsUnlessItFollowsTheScale) {
 INSTANTIATE_TEST_SUITE_P(Cases, TrailWidth,
                          ::testing::Values(TrailWidthCase{"WorldUnits", false, false},
                                            TrailWidthCase{"FollowsScale", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(DrawingTest, TrailSkipsPointsCloserThanItsSpacingAndClears) {
     world.AddSystem(std::make_shared<EffectsSystem>());
@@ -451,7 +456,7 @@ TEST_P(ParticleClock, FrozenGameFreezesParticlesUnlessTheyRunOnUnscaledTime) {
 
 INSTANTIATE_TEST_SUITE_P(Clocks, ParticleClock,
                          ::testing::Values(ClockCase{"Scaled", false, 4}, ClockCase{"Unscaled", true, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(DrawingTest, ParticlesShowWhereTheyWereEmitted) {
     world.AddSystem(std::make_shared<EffectsSystem>());
@@ -520,8 +525,11 @@ INSTANTIATE_TEST_SUITE_P(Windows, LetterboxFit,
                          ::testing::Values(FitCase{540, 960, 1, 0, 0},               // the reference itself
                                            FitCase{1080, 1920, 2, 0, 0},             // high-DPI, same shape
                                            FitCase{1920, 1080, 1.125f, 656.25f, 0},  // landscape: side bars
-                                           FitCase{540, 1200, 1, 0, 120},      // taller: bars above and below
-                                           FitCase{270, 960, 0.5f, 0, 240}));  // narrow
+                                           FitCase{540, 1200, 1, 0, 120},     // taller: bars above and below
+                                           FitCase{270, 960, 0.5f, 0, 240}),  // narrow
+                         [](const auto& info) {
+                             return TestName(info.param.width) + "x" + TestName(info.param.height);
+                         });
 
 TEST(LetterboxFitEdge, DegenerateWindowMapsToTheMiddle) {
     const Letterbox fit = Letterbox::Fit(0, 700);
@@ -701,7 +709,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSpriteCase{"NotJson", "ball.json", "{ \"layers\": [", "JSON"},
         BadSpriteCase{"BadLayer", "ball.json",
                       R"({"layers": [{"type": "circle", "radius": "big", "color": "#ffffff"}]})", "radius"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(Sprite, LoadsOnceFromTheAssetFolderAndKnowsItsSize) {
     TempFolder assets;
@@ -749,8 +757,8 @@ TEST(Sprite, SceneFieldNamingAMissingSpriteFailsWithTheFieldsPlace) {
         ADD_FAILURE() << "a missing sprite was accepted";
     } catch (const AssetError& e) {
         const std::string message = e.what();
-        for (const char* part : {"game.json", "Shaft/Ball", "\"sprite\"", "no_such_sprite"})
-            EXPECT_NE(message.find(part), std::string::npos) << message;
+        for (const char* expected : {"game.json", "Shaft/Ball", "\"sprite\"", "no_such_sprite"})
+            EXPECT_NE(message.find(expected), std::string::npos) << message;
     }
 }
 

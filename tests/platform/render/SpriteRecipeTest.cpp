@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/CaseName.h"
+
 namespace platform {
 namespace {
 
@@ -112,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"color", "#ffffff"},
                   {"mask", {{"type", "roundedBox"}, {"center", {0.25, 0}}, {"size", {0.5, 1}}}}},
                  kPi * 0.16 / 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(SpriteRecipe, LaterLayersCoverEarlierOnes) {
     json red = {{"type", "circle"}, {"radius", 0.4}, {"color", "#ff0000"}};
@@ -314,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"border", {{"left", 0.6}, {"right", 0.5}}}, {"layers", json::array()}},
                   "border"},
         BadRecipe{"a negative size", {{"size", {-1, 1}}, {"layers", json::array()}}, "size"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return TestName(info.param.why); });
 
 TEST(SpriteRecipe, LoadNamesTheFileWhenItCannotBeUsed) {
     auto dir = std::filesystem::temp_directory_path() / "mumbo_sprite_recipe_test";

@@ -18,6 +18,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "support/CaseName.h"
 #include "support/Picture.h"
 #include "support/TempFolder.h"
 
@@ -111,7 +112,8 @@ TEST_P(ServicesVideoFailure, SimulatedFailureReportsFailedAtOnce) {
     EXPECT_EQ(results.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Services, ServicesVideoFailure, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Services, ServicesVideoFailure, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FromTheEnvironment" : "SetByTheGame"; });
 
 TEST_F(ServicesVideo, ShowWithoutAVideoToShowFails) {
     std::vector<ShowResult> early;

@@ -27,6 +27,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/CaseName.h"
 #include "support/Picture.h"
 #include "support/TempFolder.h"
 
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Interface, InterfaceLayout, ::testing::Values(
     LayoutCase{"BottomWithMargins",       {0, 1},     {1, 1},     {.5f, 1},   {0, -10},  {-40, 50},  1,     {40, 800, 460, 50}},
     LayoutCase{"ScaledAboutItsPivot",     {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0},    {100, 100}, 2,     {170, 380, 200, 200}},
     LayoutCase{"ScaledAboutACornerPivot", {0, 0},     {0, 0},     {0, 0},     {10, 10},  {100, 50},  0.5f,  {30, 110, 50, 25}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 // clang-format on
 
 TEST_F(InterfaceFixture, InterfaceLayoutFollowsTheObjectsOwnOffsetAndTurn) {
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Interface, InterfaceHitTest,
                                            HitCase{"PlainLabel", {450, 50}, nullptr},
                                            HitCase{"PopupScaledToNothing", {50, 250}, nullptr},
                                            HitCase{"AButtonWithoutAnImage", {150, 250}, "Button"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Only a finger that is down is on the interface: a mouse resting over a button is not, and a press on
 // the play field (Space) never is, whatever lies under the pointer.
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FingerCase{"PressedOnTheField", FingerCase::Press, {270, 700}, false},
                       FingerCase{"SpaceWithTheMouseOnAPanel", FingerCase::FieldPress, {270, 40}, false},
                       FingerCase{"SpaceOverTheMiddleCard", FingerCase::FieldPress, {270, 480}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(InterfaceFixture, InterfaceFingerOnAnInactiveCanvasIsOnTheGame) {
     Panel("TopBar", {0, 0}, {540, 80});
@@ -337,7 +338,8 @@ TEST_P(InterfaceFillAmount, IsHeldWithinZeroAndOneFromCodeAndFromTheScene) {
 INSTANTIATE_TEST_SUITE_P(Interface, InterfaceFillAmount,
                          ::testing::Values(std::pair{-0.5f, 0.0f}, std::pair{0.0f, 0.0f},
                                            std::pair{0.3f, 0.3f}, std::pair{1.7f, 1.0f},
-                                           std::pair{std::numeric_limits<float>::quiet_NaN(), 0.0f}));
+                                           std::pair{std::numeric_limits<float>::quiet_NaN(), 0.0f}),
+                         [](const auto& info) { return "Given" + TestName(info.param.first); });
 
 // ---- Buttons ------------------------------------------------------------------------------------
 
@@ -375,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"ReleasedOutside", true, false, {150, 120}, {150, 400}, 0},
                       ClickCase{"PressedOutsideReleasedOnIt", true, false, {150, 400}, {150, 120}, 0},
                       ClickCase{"CoveredByAPopup", true, true, {150, 120}, {150, 120}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(InterfaceFixture, InterfaceButtonPressAndReleaseInOneFrameClicks) {
     ClickProbe& probe = world.CreateObject("Probe").AddComponent<ClickProbe>();
@@ -520,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadBinding{"MisspeltKey",
                    {{"target", "Probe"}, {"component", "ClickProbe"}, {"methd", "Count"}},
                    "no key \"methd\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(InterfaceBinding, ArgumentThatDoesNotSuitTheMethodIsReportedAtTheClick) {
     BindingScene s;
@@ -593,7 +595,7 @@ struct FillCase {
 
 class InterfaceFillDrawing : public InterfaceFixture, public ::testing::WithParamInterface<FillCase> {};
 
-TEST_P(InterfaceFillDrawing, DrawsOnlyTheFilledPart) {
+TEST_P(InterfaceFillDrawing, DrawsOnlyWhatTheFillCovers) {
     const FillCase& c = GetParam();
     Image& image = *Panel("Ring", {100, 100}, {200, 200}).GetComponent<Image>();
     image.fillMethod = c.method;
@@ -618,7 +620,7 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"HorizontalFromTheLeft", FillMethod::Horizontal, true, 0.3f, {0.2f, 0.5f}, true},
         FillCase{"HorizontalStopsAtTheFill", FillMethod::Horizontal, true, 0.3f, {0.5f, 0.5f}, false},
         FillCase{"NoFillMethodIgnoresTheAmount", FillMethod::None, true, 0.3f, {0.9f, 0.5f}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(InterfaceFixture, InterfaceDrawingDimsADisabledButton) {
     Panel("Normal", {0, 0}, {100, 100}).AddComponent<Button>();

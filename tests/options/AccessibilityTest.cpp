@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "options/PlayerSettings.h"
+#include "options/Accessibility.h"
 #include "platform/core/Systems.h"
 #include "platform/core/World.h"
 #include "platform/data/AssetFolder.h"
@@ -17,26 +17,27 @@
 #include "platform/ui/Text.h"
 #include "run/CameraFollow.h"
 #include "run/DeadTrigger.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-using options::PlayerSetting;
-using options::PlayerSettings;
+using options::Accessibility;
+using options::AccessibilityOption;
 using platform::Prefs;
 
-class SettingsTest : public ::testing::Test {
+class AccessibilityTest : public ::testing::Test {
   protected:
-    SettingsTest() {
+    AccessibilityTest() {
         platform::DataFolder::Set(data.Path());
         Prefs::Open(data.Path());
         platform::Systems::InstallAll(world, platform::SystemOptions{true});
         platform::RegisterSceneFiles(world, platform::AssetFolder::File("scenes"));
         platform::InstallSceneFiles(world);
     }
-    ~SettingsTest() override {
+    ~AccessibilityTest() override {
         world.Clear();
-        PlayerSettings::Set(PlayerSetting::LargeText, false);
+        Accessibility::Set(AccessibilityOption::LargeText, false);
         Prefs::Close();
         platform::Text::SetSizeFactor(1);
     }
@@ -64,9 +65,9 @@ struct SwitchCase {
     const char* offLabel;
 };
 
-class SettingSwitches : public SettingsTest, public ::testing::WithParamInterface<SwitchCase> {};
+class AccessibilitySwitches : public AccessibilityTest, public ::testing::WithParamInterface<SwitchCase> {};
 
-TEST_P(SettingSwitches, FlipTheirOwnKeyAndSaySo) {
+TEST_P(AccessibilitySwitches, FlipTheirOwnKeyAndSaySo) {
     const SwitchCase& c = GetParam();
     Open(c.scene);
     EXPECT_EQ(Label(c.path), std::string(c.offLabel) + ": OFF");
@@ -78,7 +79,7 @@ TEST_P(SettingSwitches, FlipTheirOwnKeyAndSaySo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Settings, SettingSwitches,
+    Shipped, AccessibilitySwitches,
     ::testing::Values(SwitchCase{"2_Game", "Interface/Pause/Panel/Card/Settings/Motion",
                                  "mumbo.reducedMotion", "Reduced motion"},
                       SwitchCase{"2_Game", "Interface/Pause/Panel/Card/Settings/Colours", "mumbo.colourSafe",
@@ -96,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                std::string(info.param.key).substr(std::string("mumbo.").size());
     });
 
-TEST_F(SettingsTest, ReducedMotionStillsThePulsesAndTheShake) {
-    PlayerSettings::Set(PlayerSetting::ReducedMotion, true);
+TEST_F(AccessibilityTest, ReducedMotionStillsThePulsesAndTheShake) {
+    Accessibility::Set(AccessibilityOption::ReducedMotion, true);
     Open("2_Game", 20);
     EXPECT_EQ(At("Interface/Buttom/Start").transform.localScale.x, 1) << "the prompt does not pulse";
     platform::SceneObject& camera = At("Main Camera");
@@ -108,8 +109,8 @@ TEST_F(SettingsTest, ReducedMotionStillsThePulsesAndTheShake) {
     EXPECT_EQ(camera.transform.position().x, before.x) << "no shake";
 }
 
-TEST_F(SettingsTest, TheSafePaletteColoursEveryHazard) {
-    PlayerSettings::Set(PlayerSetting::ColourSafe, true);
+TEST_F(AccessibilityTest, TheSafePaletteColoursEveryHazard) {
+    Accessibility::Set(AccessibilityOption::ColourSafe, true);
     Prefs::SetInt("GameType", 1);  // endless: the rows fire from the start
     Open("2_Game", 600);
     int hazards = 0;
@@ -117,19 +118,19 @@ TEST_F(SettingsTest, TheSafePaletteColoursEveryHazard) {
         if (!o->GetComponent<run::DeadTrigger>()) continue;
         ++hazards;
         const platform::Color c = o->GetComponent<platform::SpriteRenderer>()->color;
-        EXPECT_EQ(c.b, PlayerSettings::kSafeHazard.b);
-        EXPECT_EQ(c.r, PlayerSettings::kSafeHazard.r);
+        EXPECT_EQ(c.b, Accessibility::kSafeHazard.b);
+        EXPECT_EQ(c.r, Accessibility::kSafeHazard.r);
     }
     EXPECT_GT(hazards, 0);
 }
 
-TEST_F(SettingsTest, LargerTextMakesLabelsLargerWithinTheirBoxes) {
+TEST_F(AccessibilityTest, LargerTextMakesLabelsLargerWithinTheirBoxes) {
     platform::Text& label = world.CreateObject("Label").AddComponent<platform::Text>();
     label.fontSize = 30;
     EXPECT_EQ(label.StyleAt(1, 300).pixelSize, 30);
-    PlayerSettings::Set(PlayerSetting::LargeText, true);
+    Accessibility::Set(AccessibilityOption::LargeText, true);
     EXPECT_EQ(label.StyleAt(1, 300).pixelSize, 36);
-    PlayerSettings::Set(PlayerSetting::LargeText, false);
+    Accessibility::Set(AccessibilityOption::LargeText, false);
     EXPECT_EQ(label.StyleAt(1, 300).pixelSize, 30);
 }
 
