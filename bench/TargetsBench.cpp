@@ -5,11 +5,18 @@
 //   Target1_UpdateVsEngineA        update cost a frame / (0.8 x engine A's on the same workload)
 //   Target1_PhysicsVsPlainBox2D    our fixed step / (1.1 x a plain Box2D step of the same bodies)
 //   Target1_HazardSweep            cost a hazard at 880 / cost a hazard at 55 (1 is linear growth)
-//   Target2_StartHeadless          start to first frame / 30 ms, and peak memory / 20 MiB (run_ms: the
-//                                  whole one-frame run, quit included)
-//   Target2_StartWindowed          the same windowed, / 150 ms and / 80 MiB (needs a display)
+//   Target1_FrameVsHandWritten     a frame of the matched workload / the same frame written by hand on
+//                                  bare Box2D, at 55, 220 and 880 hazards (the worst of the three)
+//   Target2_StartHeadless          start to first frame / engine A's playing the same game, and peak
+//                                  memory / 20 MiB (run_ms: the whole one-frame run, quit included)
+//   Target2_StartWindowed          windowed (needs a display): the first start, with no render cache,
+//                                  / 120 ms; a later one / 70 ms; peak memory / 80 MiB
+//   Target2_QuitHeadless           the end of the last frame to the process's end / 5 ms
 //   Target3_StoreRecordDescent     the store's main-thread cost a frame / 50 us
 //   Target4_StallKeepsUp           game time / physics time over frames at the 1/3 s cap
+//   Target5_EndlessFlat            the endless game's frame in its 10th minute / (1.2 x its 1st minute's)
+//   Target5_EndlessVsEngineA       the endless game's frame in its 1st minute / (0.5 x engine A's playing
+//                                  the same game)
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -25,13 +32,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "HandWritten.h"
 #include "MatchedWorkload.h"
+#include "app/Game.h"
+#include "app/HeadlessFrontend.h"
+#include "app/InputScript.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -87,7 +99,16 @@ struct ProcessRun {
     int exit = -1;
 };
 
-ProcessRun RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+/// Runs a process and reads what the operating system accounted for it. With `measurePeak` it runs under
+/// /usr/bin/time, whose report is the child's own peak: a child started straight from this process (by
+/// posix_spawn, or fork and exec) counts the benchmark's own peak as its floor.
+ProcessRun RunProcess(std::vector<std::string> argv, const std::vector<std::string>& extraEnv,
+                      bool measurePeak = false) {
+    const fs::path peakFile = Scratch("peak") / "KiB";
+    if (measurePeak) {
+        fs::remove(peakFile);
+        argv.insert(argv.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakFile.string()});
+    }
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
@@ -110,8 +131,11 @@ ProcessRun RunProcess(const std::vector<std::string>& argv, const std::vector<st
         run.wall = MonotonicSeconds() - run.started;
         run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-        run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024;
         run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream peak(peakFile);
+        double kib = std::numeric_limits<double>::quiet_NaN();
+        if (measurePeak && !(peak >> kib)) run.exit = -1;
+        run.peakMiB = kib / 1024;
     }
     posix_spawn_file_actions_destroy(&quiet);
     return run;
@@ -275,7 +299,42 @@ void Target1_HazardSweep(benchmark::State& state) {
 }
 BENCHMARK(Target1_HazardSweep)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// ---- Target 2: start in a blink, memory of a small game -----------------------------------------
+double HandWrittenFrameMicros(int hazards, int frames) {
+    bench::HandWritten run(hazards);
+    const double start = ThreadCpuSeconds();
+    while (run.frame < frames) run.RunFrame();
+    return (ThreadCpuSeconds() - start) / frames * 1e6;
+}
+
+void Target1_FrameVsHandWritten(benchmark::State& state) {
+    constexpr int kCounts[] = {55, 220, 880};
+    constexpr int kFramesAt[] = {3600, 1800, 900};
+    std::vector<Rounds> rounds(3);
+    for (auto _ : state) {
+        for (int r = 0; r < kRounds; ++r) {
+            for (size_t i = 0; i < 3; ++i) {
+                // Taking turns which goes first, so neither always finds the caches warm.
+                double ours = 0, theirs = 0;
+                if (r % 2 == 0) ours = MatchedFrameMicros(kCounts[i], kFramesAt[i]);
+                theirs = HandWrittenFrameMicros(kCounts[i], kFramesAt[i]);
+                if (r % 2 != 0) ours = MatchedFrameMicros(kCounts[i], kFramesAt[i]);
+                rounds[i].Add(ours, theirs);
+            }
+        }
+    }
+    double worst = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(kCounts[i]);
+        state.counters["us_" + n] = Median(rounds[i].ours);
+        state.counters["hand_us_" + n] = Median(rounds[i].theirs);
+        state.counters["vs_hand_" + n] = Median(rounds[i].ratios);
+        worst = std::max(worst, Median(rounds[i].ratios));
+    }
+    state.counters["ratio"] = worst;
+}
+BENCHMARK(Target1_FrameVsHandWritten)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Target 2: start in a blink, memory of a small game, a quick quit ----------------------------
 
 /// A data folder as a player of endless mode has it, and taps every half second for the whole run.
 struct EndlessPlayer {
@@ -283,78 +342,175 @@ struct EndlessPlayer {
     fs::path taps = Scratch("input") / "taps.txt";
 
     EndlessPlayer() {
-        {
-            PreferenceStore store(data.string());
-            store.SetInt("GameType", 1);
-            store.Flush();
-        }
+        Fill(data);
         std::ofstream out(taps);
         for (int i = 1; i <= kFrames / 30 + 2; ++i) out << 0.5 * i << " tap\n";
     }
-    std::vector<std::string> Args(bool headless, int frames) const {
+    /// A folder holding nothing but the endless game type: no save file, no render cache.
+    static void Fill(const fs::path& folder) {
+        PreferenceStore store(folder.string());
+        store.SetInt("GameType", 1);
+        store.Flush();
+    }
+    std::vector<std::string> Args(bool headless, int frames, const fs::path& folder) const {
         std::vector<std::string> a = {
-            MUMBO_EXE, "--data-dir", data.string(),          "--seed",  "1",          "--scene",
+            MUMBO_EXE, "--data-dir", folder.string(),        "--seed",  "1",          "--scene",
             "2_Game",  "--frames",   std::to_string(frames), "--input", taps.string()};
         if (headless) a.insert(a.begin() + 1, "--headless");
         return a;
     }
+    std::vector<std::string> Args(bool headless, int frames) const { return Args(headless, frames, data); }
 };
 
-// Start to first frame: from just before the spawn to the game's own mark at the end of its first frame,
-// both on the monotonic clock. The whole one-frame run (quit included) is reported beside it as `run_ms`.
-struct FirstFrameRun {
-    fs::path mark = Scratch("mark") / "first-frame";
+/// The endless game's peer workload as this build plays it, read off the game afresh, and engine A's
+/// script for it.
+struct EndlessPeer {
+    fs::path workload = Scratch("peer") / "workload.txt";
+    std::string script = (SourceDir() / "bench" / "peers" / "endless" / "love").string();
+    bool ready = false;
 
-    // Seconds to the first frame and the whole run's; none when the game failed or marked nothing.
-    std::optional<std::pair<double, double>> Run(const std::vector<std::string>& argv) const {
-        fs::remove(mark);
-        const ProcessRun run = RunProcess(argv, {"MUMBO_FIRST_FRAME_FILE=" + mark.string()});
-        std::ifstream in(mark);
-        double reading = 0;
-        if (run.exit != 0 || !(in >> reading)) return std::nullopt;
-        return std::pair{reading - run.started, run.wall};
+    explicit EndlessPeer(int frames) {
+        ready = OnPath("love") && RunProcess({MUMBO_PEER_WORKLOAD_EXE, "--frames", std::to_string(frames),
+                                              "--out", workload.string()},
+                                             {})
+                                          .exit == 0;
+    }
+    std::vector<std::string> Env(int frames, const fs::path& mark) const {
+        return {"XDG_RUNTIME_DIR=" + Scratch("xdg").string(), "HOME=" + Scratch("home").string(),
+                "FRAMES=" + std::to_string(frames), "WORKLOAD=" + workload.string(),
+                "FIRST_FRAME_FILE=" + mark.string()};
     }
 };
 
-void StartUp(benchmark::State& state, bool headless, double targetMs, double targetMiB) {
+/// Readings of the monotonic clock a run wrote (see app/FirstFrameMark.h), as seconds after its start.
+std::optional<double> Mark(const fs::path& file, const ProcessRun& run) {
+    std::ifstream in(file);
+    double reading = 0;
+    if (run.exit != 0 || !(in >> reading)) return std::nullopt;
+    return reading - run.started;
+}
+
+struct Marks {
+    fs::path first = Scratch("mark") / "first-frame";
+    fs::path last = Scratch("mark") / "last-frame";
+
+    std::vector<std::string> Env() const {
+        return {"MUMBO_FIRST_FRAME_FILE=" + first.string(), "MUMBO_LAST_FRAME_FILE=" + last.string()};
+    }
+    void Clear() const {
+        fs::remove(first);
+        fs::remove(last);
+    }
+};
+
+void Target2_StartHeadless(benchmark::State& state) {
+    // Start to the end of the first frame, ours and engine A's playing the same game, rounds taking turns;
+    // and the peak memory of a whole run, read by /usr/bin/time (see RunProcess).
     const EndlessPlayer player;
-    const FirstFrameRun firstFrame;
-    std::vector<double> startMs, runMs, peak;
+    const EndlessPeer peer(kFrames);
+    const Marks marks;
+    if (!peer.ready) {
+        state.SkipWithError("engine A (Debian package love) or the peer workload is missing");
+        return;
+    }
+    Rounds start;
+    std::vector<double> runMs, peak;
     for (auto _ : state) {
-        RunProcess(player.Args(headless, 1), {});  // warm the file cache, not counted
+        RunProcess(player.Args(true, 1), {});  // warm the file cache, not counted
+        RunProcess({"love", peer.script}, peer.Env(1, marks.first));
         for (int r = 0; r < kRounds; ++r) {
-            const auto one = firstFrame.Run(player.Args(headless, 1));
-            const ProcessRun whole = RunProcess(player.Args(headless, headless ? kFrames : 600), {});
-            if (!one || whole.exit != 0) {
-                state.SkipWithError("the game did not run to the end, or did not mark its first frame");
+            std::optional<double> ours, theirs;
+            for (int turn = 0; turn < 2; ++turn) {
+                marks.Clear();
+                if ((turn + r) % 2 == 0) {
+                    const ProcessRun run = RunProcess(player.Args(true, 1), marks.Env());
+                    ours = Mark(marks.first, run);
+                    runMs.push_back(run.wall * 1e3);
+                } else {
+                    theirs = Mark(marks.first, RunProcess({"love", peer.script}, peer.Env(1, marks.first)));
+                }
+            }
+            const ProcessRun whole = RunProcess(player.Args(true, kFrames), {}, true);
+            if (!ours || !theirs || whole.exit != 0) {
+                state.SkipWithError("a run did not end well, or did not mark its first frame");
                 return;
             }
-            startMs.push_back(one->first * 1e3);
-            runMs.push_back(one->second * 1e3);
+            start.Add(*ours * 1e3, *theirs * 1e3);
             peak.push_back(whole.peakMiB);
         }
     }
-    state.counters["start_ms"] = Median(startMs);
+    start.Report(state, "start_ms", "engineA_ms", "vs_engineA", 1);
     state.counters["run_ms"] = Median(runMs);
     state.counters["peak_MiB"] = Median(peak);
-    state.counters["start_ratio"] = Median(startMs) / targetMs;
-    state.counters["memory_ratio"] = Median(peak) / targetMiB;
-    state.counters["ratio"] = std::max(Median(startMs) / targetMs, Median(peak) / targetMiB);
-}
-
-void Target2_StartHeadless(benchmark::State& state) {
-    StartUp(state, true, 30, 20);
+    state.counters["memory_ratio"] = Median(peak) / 20;
+    state.counters["ratio"] = std::max(Median(start.ratios), Median(peak) / 20);
 }
 BENCHMARK(Target2_StartHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void Target2_StartWindowed(benchmark::State& state) {
+    // A first start has no render cache: every sprite and clip is made. A later start reads them back.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         state.SkipWithError("needs a display: run the benchmarks under xvfb-run");
         return;
     }
-    StartUp(state, false, 150, 80);
+    const EndlessPlayer player;
+    const Marks marks;
+    const fs::path fresh = Scratch("fresh");
+    std::vector<double> cold, warm, peak;
+    for (auto _ : state) {
+        RunProcess(player.Args(false, 1), {});  // warm the file cache and fill the render cache
+        for (int r = 0; r < kRounds; ++r) {
+            fs::remove_all(fresh);
+            fs::create_directories(fresh);
+            EndlessPlayer::Fill(fresh);
+            marks.Clear();
+            const auto first = Mark(marks.first, RunProcess(player.Args(false, 1, fresh), marks.Env()));
+            marks.Clear();
+            const auto later = Mark(marks.first, RunProcess(player.Args(false, 1), marks.Env()));
+            const ProcessRun whole = RunProcess(player.Args(false, 600), {}, true);
+            if (!first || !later || whole.exit != 0) {
+                state.SkipWithError("the game did not run to the end, or did not mark its first frame");
+                return;
+            }
+            cold.push_back(*first * 1e3);
+            warm.push_back(*later * 1e3);
+            peak.push_back(whole.peakMiB);
+        }
+    }
+    state.counters["cold_ms"] = Median(cold);
+    state.counters["warm_ms"] = Median(warm);
+    state.counters["peak_MiB"] = Median(peak);
+    state.counters["cold_ratio"] = Median(cold) / 120;
+    state.counters["warm_ratio"] = Median(warm) / 70;
+    state.counters["memory_ratio"] = Median(peak) / 80;
+    state.counters["ratio"] = std::max({Median(cold) / 120, Median(warm) / 70, Median(peak) / 80});
 }
 BENCHMARK(Target2_StartWindowed)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Target2_QuitHeadless(benchmark::State& state) {
+    // From the end of the last frame to the process's end, after a short run that changed the store (the
+    // points) and the session's recording; from a folder as a returning player has it.
+    constexpr int kShortRun = 120;
+    const EndlessPlayer player;
+    const Marks marks;
+    std::vector<double> quit;
+    for (auto _ : state) {
+        RunProcess(player.Args(true, kShortRun), {});
+        for (int r = 0; r < 2 * kRounds; ++r) {
+            marks.Clear();
+            const ProcessRun run = RunProcess(player.Args(true, kShortRun), marks.Env());
+            const auto last = Mark(marks.last, run);
+            if (!last) {
+                state.SkipWithError("the game did not run to the end, or did not mark its last frame");
+                return;
+            }
+            quit.push_back((run.wall - *last) * 1e3);
+        }
+    }
+    state.counters["quit_ms"] = Median(quit);
+    state.counters["ratio"] = Median(quit) / 5;
+}
+BENCHMARK(Target2_QuitHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- Target 3: the frame's disk cost ------------------------------------------------------------
 
@@ -421,5 +577,96 @@ void Target4_StallKeepsUp(benchmark::State& state) {
     state.counters["ratio"] = ratio;
 }
 BENCHMARK(Target4_StallKeepsUp)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Target 5: the endless game stays fast however long it is played ---------------------------
+
+/// The endless game played in this process, as a player with a tap every half second plays it, frame by
+/// frame through the game's own headless runner; the thread's time spent on each stretch of frames.
+class EndlessSession {
+  public:
+    explicit EndlessSession(long long frames) : folder_(Scratch("session")), game_(Options(folder_)) {
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        EndlessPlayer::Fill(folder_);
+        game_.Start();
+        std::string taps;
+        for (long long f = 30; f <= frames + 30; f += 30) taps += std::to_string(f / 60.0) + " tap\n";
+        frontend_ = std::make_unique<app::HeadlessFrontend>(1.0 / 60, app::InputScript::Parse(taps, "taps"));
+    }
+    ~EndlessSession() { game_.Shutdown(); }
+
+    /// Microseconds of this thread a frame, over the next `frames`.
+    double Frames(long long frames) {
+        const double start = ThreadCpuSeconds();
+        game_.Run(*frontend_, frames);
+        return (ThreadCpuSeconds() - start) / static_cast<double>(frames) * 1e6;
+    }
+
+  private:
+    static app::Options Options(const fs::path& folder) {
+        app::Options o;
+        o.headless = true;
+        o.dataDir = folder.string();
+        o.seed = 1;
+        o.scene = "2_Game";
+        return o;
+    }
+    fs::path folder_;
+    app::Game game_;
+    std::unique_ptr<app::HeadlessFrontend> frontend_;
+};
+
+constexpr long long kMinute = 3600;
+
+void Target5_EndlessFlat(benchmark::State& state) {
+    // The first frames build the scene and the shaft: minute 1 is counted from the fourth frame.
+    std::vector<double> first, tenth, ratios;
+    for (auto _ : state) {
+        for (int r = 0; r < 3; ++r) {
+            EndlessSession session(10 * kMinute);
+            session.Frames(3);
+            first.push_back(session.Frames(kMinute - 3));
+            session.Frames(8 * kMinute);
+            tenth.push_back(session.Frames(kMinute));
+            ratios.push_back(tenth.back() / first.back());
+        }
+    }
+    state.counters["minute1_us"] = Median(first);
+    state.counters["minute10_us"] = Median(tenth);
+    state.counters["vs_minute1"] = Median(ratios);
+    state.counters["ratio"] = Median(ratios) / 1.2;
+}
+BENCHMARK(Target5_EndlessFlat)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Target5_EndlessVsEngineA(benchmark::State& state) {
+    // Whole processes, start-up taken off: the game's frame over its first minute against engine A's
+    // running the workload read off this build (bench/peers/endless).
+    const EndlessPlayer player;
+    const EndlessPeer peer(kMinute);
+    const fs::path mark = Scratch("mark") / "peer";
+    if (!peer.ready) {
+        state.SkipWithError("engine A (Debian package love) or the peer workload is missing");
+        return;
+    }
+    auto ours = [&](int frames) { return RunProcess(player.Args(true, frames), {}).cpu; };
+    auto theirs = [&](int frames) { return RunProcess({"love", peer.script}, peer.Env(frames, mark)).cpu; };
+    Rounds rounds;
+    for (auto _ : state) {
+        ours(1);
+        theirs(1);
+        for (int r = 0; r < kRounds; ++r) {
+            double a = 0, b = 0;
+            for (int turn = 0; turn < 2; ++turn) {
+                if ((turn + r) % 2 == 0)
+                    a = (ours(static_cast<int>(kMinute)) - ours(1)) / (kMinute - 1) * 1e6;
+                else
+                    b = (theirs(static_cast<int>(kMinute)) - theirs(1)) / (kMinute - 1) * 1e6;
+            }
+            rounds.Add(a, b);
+        }
+    }
+    rounds.Report(state, "us_a_frame", "engineA_us", "vs_engineA", 0.5);
+}
+BENCHMARK(Target5_EndlessVsEngineA)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
