@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a Release build and installs it the way a player would, with
-# `apt install ./mumbo_*.deb`, into a fresh minimal Debian made by mmdebstrap in a temporary folder. There
-# it starts the game from the command its desktop entry runs, headless and from another folder, checks
-# that the desktop entry, the icon and the software centre's page landed and that no development package
-# came along, then removes the package again. Needs root (for chroot), mmdebstrap and Debian's mirror; it
-# takes a minute or two, so CI leaves it out.
+# Builds the Debian package from a Release build, has lintian check it (an error or a warning fails; the
+# few kept on purpose are in debian/mumbo.lintian-overrides with their reasons), and installs it the way
+# a player would, with `apt install ./mumbo_*.deb`, into a fresh minimal Debian made by mmdebstrap in a
+# temporary folder. There a player's account starts the game from the command its desktop entry runs:
+# headless from another folder, then windowed on an X server (Xvfb) for a few seconds, which loads SDL
+# and every library the game opens on first use, and whose window must carry the class the desktop entry
+# names. It checks that the desktop entry, the icon and the software centre's page landed and that no
+# development package came along, then removes the package again. Needs root (for chroot), mmdebstrap,
+# lintian and Debian's mirror; it takes a few minutes, so CI leaves it out.
 #   tools/check_deb.sh [BUILD]   BUILD: a Release build folder (default build-release)
 # MUMBO_DEBIAN_SUITE and MUMBO_DEBIAN_MIRROR choose another release or mirror (default bookworm, deb.debian.org).
 set -euo pipefail
@@ -18,6 +21,7 @@ fail() {
 }
 [ "$(id -u)" -eq 0 ] || fail "needs root, for chroot"
 command -v mmdebstrap >/dev/null || fail "needs mmdebstrap (apt install mmdebstrap)"
+command -v lintian >/dev/null || fail "needs lintian (apt install lintian)"
 grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" 2>/dev/null || fail "$build is no Release build"
 
 cmake --build "$build" -j "$(nproc)"
@@ -27,9 +31,13 @@ debs=("$build"/mumbo_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single package in $build"
 deb=${debs[0]}
 id=$(sed -n 's/^MUMBO_PACKAGE_ID:STRING=//p' "$build/CMakeCache.txt")
+lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings in $(basename "$deb")"
+echo "lintian: $(basename "$deb") is clean"
 
 root=$(mktemp -d /tmp/mumbo-debian.XXXXXX)
+xserver=""
 cleanup() {
+  [ -z "$xserver" ] || kill "$xserver" 2>/dev/null || true
   umount "$root/proc" 2>/dev/null || true
   # Never delete through a mount that is still there.
   if mountpoint -q "$root/proc"; then
@@ -40,6 +48,8 @@ cleanup() {
 }
 trap cleanup EXIT
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
+# A player's login shell: Debian's profile puts /usr/games on the path, as a desktop session does.
+as_player() { chroot "$root" /usr/sbin/runuser -l player -c "$*"; }
 
 echo "making a minimal Debian $suite in $root"
 mmdebstrap --quiet --variant=apt "$suite" "$root" "$mirror"
@@ -58,16 +68,47 @@ echo "apt installed $(grep -c '^Setting up' "$root/tmp/apt.log") packages, mumbo
 dev=$(in_root dpkg-query -W -f '${Package}\n' | grep -E -- '-dev$' || true)
 [ -z "$dev" ] || fail "development packages came along: $dev"
 
-test -f "$root/usr/share/applications/$id.desktop" || fail "no desktop entry"
+desktop="$root/usr/share/applications/$id.desktop"
+test -f "$desktop" || fail "no desktop entry"
 test -s "$root/usr/share/icons/hicolor/256x256/apps/mumbo.png" || fail "no icon"
 test -f "$root/usr/share/metainfo/$id.metainfo.xml" || fail "no software centre page"
-exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$id.desktop")
-in_root mkdir -p /tmp/elsewhere
-in_root sh -c "cd /tmp/elsewhere && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $exec_line --headless \
-  --frames 120 --data-dir /tmp/data --screenshot shot.png" || fail "the installed game did not run"
-test -s "$root/tmp/elsewhere/shot.png" || fail "the installed game made no screenshot"
-in_root mumbo --version
+test -x "$root/usr/games/mumbo" || fail "the game is not in /usr/games"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+in_root useradd --create-home --shell /bin/bash player
+as_player "mkdir -p elsewhere && cd elsewhere && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $exec_line --headless \
+  --frames 120 --screenshot shot.png" || fail "the installed game did not run headless"
+test -s "$root/home/player/elsewhere/shot.png" || fail "the installed game made no screenshot"
+as_player "$exec_line --version"
+
+# Windowed, on an X server of its own; no sound device in the chroot, as on a machine without one.
+apt_in_root install --no-install-recommends xvfb x11-utils
+in_root sh -c 'mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix'
+in_root Xvfb :7 -screen 0 720x1280x24 -nolisten tcp >"$root/tmp/xvfb.log" 2>&1 &
+xserver=$!
+for _ in $(seq 50); do [ -e "$root/tmp/.X11-unix/X7" ] && break; sleep 0.2; done
+[ -e "$root/tmp/.X11-unix/X7" ] || { cat "$root/tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
+as_player "DISPLAY=:7 $exec_line --frames 300 --screenshot windowed.png >windowed.log 2>&1" &
+game=$!
+class=""
+for _ in $(seq 50); do
+  window=$(in_root env DISPLAY=:7 xwininfo -root -tree 2>/dev/null | awk '/"Mumbo"/ {print $1; exit}')
+  [ -n "$window" ] && class=$(in_root env DISPLAY=:7 xprop -id "$window" WM_CLASS) && break
+  sleep 0.2
+done
+wait "$game" || { cat "$root/home/player/windowed.log" >&2; fail "the installed game did not run in a window"; }
+test -s "$root/home/player/windowed.png" || fail "the windowed game made no screenshot"
+[ "$class" = "WM_CLASS(STRING) = \"$wm_class\", \"$wm_class\"" ] ||
+  fail "the window's class is \"${class:-not found}\", the desktop entry's StartupWMClass \"$wm_class\""
+cp "$root/home/player/windowed.png" "$build/check_deb-windowed.png"
+sed 's/^/  the game said: /' "$root/home/player/windowed.log"
+echo "the game ran windowed under Xvfb for 300 frames (its last: $build/check_deb-windowed.png); its" \
+  "window's class is the entry's, \"$wm_class\""
+kill "$xserver"
+wait "$xserver" 2>/dev/null || true
+xserver=""
 
 apt_in_root remove mumbo
-[ ! -e "$root/usr/bin/mumbo" ] && [ ! -e "$root/usr/share/mumbo" ] || fail "apt remove left the game behind"
-echo "$(basename "$deb") installed with apt into a fresh Debian $suite, ran from the menu's command, and was removed"
+[ ! -e "$root/usr/games/mumbo" ] && [ ! -e "$root/usr/share/mumbo" ] || fail "apt remove left the game behind"
+echo "$(basename "$deb") passed lintian, installed with apt into a fresh Debian $suite, ran from the menu's command" \
+  "headless and windowed, and was removed"

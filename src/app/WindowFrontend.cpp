@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/render/SpriteCache.h"
 #include "platform/render/SpriteRaster.h"
 #include "platform/render/SpriteRecipe.h"
+#include "platform/services/BuildSettings.h"
 
 namespace app {
 namespace {
@@ -63,6 +65,16 @@ void PreferSoftwareWithoutGpu() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// Desktops match a window to its menu entry, for the icon and the grouping: on X11 by the window's class,
+// the entry's StartupWMClass; on Wayland by the app id, the entry's own name (the package identifier).
+// SDL reads both from the environment as it starts its video; what the player set there stands.
+void NameForDesktop() {
+#ifdef __unix__
+    ::setenv("SDL_VIDEO_X11_WMCLASS", "mumbo", 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", platform::build::kPackageId, 0);
+#endif
+}
+
 std::runtime_error Failure(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
 }
@@ -91,6 +103,7 @@ WindowFrontend::WindowFrontend(bool fullscreen) {
 #endif
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first tap on the window already counts
     PreferSoftwareWithoutGpu();
+    NameForDesktop();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw Failure("cannot start the video system");
     int w = 0, h = 0;

@@ -16,14 +16,19 @@ std::string WithoutTrailingSlash(std::string path) {
     return path;
 }
 
-// An installed game keeps its assets in PREFIX/share/mumbo and itself in PREFIX/bin, wherever PREFIX is.
-// The kernel names the running executable; asking SDL would load it and its libraries for this alone.
+// An installed game keeps its assets in PREFIX/share/mumbo and itself one folder below PREFIX (bin/ or
+// games/), wherever PREFIX is; an executable in a build folder finds the source tree's assets through the
+// link `assets` the build puts beside it. The kernel names the running executable; asking SDL would load
+// it and its libraries for this alone. Nothing found: where an installed game would have them.
 std::string BesideExecutable() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "";
-    const std::filesystem::path assets = self.parent_path().parent_path() / "share" / "mumbo";
-    return std::filesystem::is_directory(assets / "scenes", ec) ? assets.string() : "";
+    if (ec) return "assets";
+    const std::filesystem::path installed = self.parent_path().parent_path() / "share" / "mumbo";
+    const std::filesystem::path built = self.parent_path() / "assets";
+    for (const std::filesystem::path& assets : {installed, built})
+        if (std::filesystem::is_directory(assets / "scenes", ec)) return assets.string();
+    return installed.string();
 }
 
 }  // namespace
@@ -31,9 +36,8 @@ std::string BesideExecutable() {
 std::string AssetFolder::Path() {
     if (!Chosen().empty()) return Chosen();
     if (const char* env = std::getenv("MUMBO_ASSET_DIR"); env && *env) return WithoutTrailingSlash(env);
-    static const std::string installed = BesideExecutable();
-    if (!installed.empty()) return installed;
-    return WithoutTrailingSlash(MUMBO_ASSET_DIR);
+    static const std::string beside = BesideExecutable();
+    return beside;
 }
 
 void AssetFolder::Set(const std::string& path) {

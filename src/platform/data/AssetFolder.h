@@ -6,8 +6,9 @@ namespace platform {
 
 class AssetFolder {
   public:
-    /// The environment variable MUMBO_ASSET_DIR when set, else share/mumbo beside the executable's bin/
-    /// folder (an installed game), else the folder the build was made from. No trailing slash.
+    /// The environment variable MUMBO_ASSET_DIR when set, else share/mumbo beside the executable's own
+    /// folder (an installed game), else the source tree's assets for an executable in the build folder.
+    /// No trailing slash.
     static std::string Path();
     /// Points the engine at another folder (tests and tools); an empty path goes back to the default.
     static void Set(const std::string& path);

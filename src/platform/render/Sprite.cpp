@@ -5,10 +5,6 @@
 #include <cstdlib>
 #include <map>
 
-#ifndef MUMBO_ASSET_DIR
-#define MUMBO_ASSET_DIR "assets"
-#endif
-
 namespace platform {
 namespace {
 
