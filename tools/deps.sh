@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   libsdl2-mixer-dev libsdl2-image-dev libbox2d-dev libsqlite3-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  desktop-file-utils appstream python3
+  desktop-file-utils appstream python3 man-db file
 )
 missing=()
 for p in "${packages[@]}"; do
