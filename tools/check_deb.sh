@@ -84,16 +84,19 @@ as_player "$exec_line --version"
 # Windowed, on an X server of its own; no sound device in the chroot, as on a machine without one.
 apt_in_root install --no-install-recommends xvfb x11-utils
 in_root sh -c 'mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix'
-in_root Xvfb :7 -screen 0 720x1280x24 -nolisten tcp >"$root/tmp/xvfb.log" 2>&1 &
+# Started straight from chroot, so that its process is the server's own; it picks a free display.
+chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin Xvfb -displayfd 3 -screen 0 720x1280x24 -nolisten tcp \
+  3>"$root/tmp/display" 2>"$root/tmp/xvfb.log" &
 xserver=$!
-for _ in $(seq 50); do [ -e "$root/tmp/.X11-unix/X7" ] && break; sleep 0.2; done
-[ -e "$root/tmp/.X11-unix/X7" ] || { cat "$root/tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
-as_player "DISPLAY=:7 $exec_line --frames 300 --screenshot windowed.png >windowed.log 2>&1" &
+for _ in $(seq 50); do [ -s "$root/tmp/display" ] && break; sleep 0.2; done
+[ -s "$root/tmp/display" ] || { cat "$root/tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
+display=":$(cat "$root/tmp/display")"
+as_player "DISPLAY=$display $exec_line --frames 300 --screenshot windowed.png >windowed.log 2>&1" &
 game=$!
 class=""
 for _ in $(seq 50); do
-  window=$(in_root env DISPLAY=:7 xwininfo -root -tree 2>/dev/null | awk '/"Mumbo"/ {print $1; exit}')
-  [ -n "$window" ] && class=$(in_root env DISPLAY=:7 xprop -id "$window" WM_CLASS) && break
+  window=$(in_root env DISPLAY="$display" xwininfo -root -tree 2>/dev/null | awk '/"Mumbo"/ {print $1; exit}')
+  [ -n "$window" ] && class=$(in_root env DISPLAY="$display" xprop -id "$window" WM_CLASS) && break
   sleep 0.2
 done
 wait "$game" || { cat "$root/home/player/windowed.log" >&2; fail "the installed game did not run in a window"; }
