@@ -14,7 +14,6 @@ void SettingSwitch::Awake() {
 
 void SettingSwitch::Flip() {
     Accessibility::Set(Which(), !Accessibility::Get(Which()));
-    sound::PlayButtonClick(sound::SoundManager::instance);
     Show();
 }
 

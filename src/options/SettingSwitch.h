@@ -1,10 +1,9 @@
 #pragma once
-// A switch for one of the player's settings: its button flips it (with the scene's button click), its label
+// A switch for one of the player's settings: its button flips it, its label
 // says "<Label>: ON" or "<Label>: OFF".
 #include "options/Accessibility.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/ui/Text.h"
-#include "sound/SoundManager.h"
 
 namespace options {
 

@@ -2,13 +2,16 @@
 
 #include "platform/base/Random.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/ui/Button.h"
 
 namespace sound {
 
 MUMBO_COMPONENT(SoundManager);
 
+// Its button click is the one every button of the scene plays.
 void SoundManager::Awake() {
     instance = this;
+    platform::Button::sharedClick = buttonSFX;
 }
 
 void PlayButtonClick(const platform::Ref<SoundManager>& hub) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "collection/UnlockBallsData.h"
 #include "platform/audio/Audio.h"
@@ -23,6 +24,7 @@
 #include "run/GuiHandler.h"
 #include "run/MainBall.h"
 #include "run/PointCalculation.h"
+#include "sound/SoundManager.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -191,6 +193,24 @@ TEST_F(NavigationButtons, TheFinishScreenLeadsOnToTheNextLevelOrHome) {
         EXPECT_EQ(led.index, leadsTo);
         EXPECT_TRUE(led.clickHeard);
         EXPECT_FLOAT_EQ(run::PointCalculation::TotalPoints, points) << "the level's points carry on";
+    }
+}
+
+// Every button a player can press on the shipped screens gives the same click, whatever it does; those
+// hidden at first (the finish screen, the popups, the pause panel) too.
+TEST_F(NavigationButtons, EveryButtonOnEveryScreenClicks) {
+    for (const char* name : {"2_Game", "3_ModeSelect", "4_Collection"}) {
+        SCOPED_TRACE(name);
+        Open(name);
+        AudioSource& click = *sound::SoundManager::instance->buttonSFX;
+        const std::vector<Button*> buttons = world.FindObjectsOfType<Button>(true);
+        EXPECT_GE(buttons.size(), 3u);
+        for (Button* button : buttons) {
+            SCOPED_TRACE(button->gameObject().Path());
+            click.Stop();
+            button->Click();
+            EXPECT_TRUE(click.isPlaying());
+        }
     }
 }
 

@@ -52,6 +52,7 @@ void Button::Click() {
     // Copies: a handler may change this button's bindings, or destroy the button.
     const std::vector<ButtonBinding> bindings = onClick;
     const std::vector<std::function<void()>> listeners = listeners_;
+    if (!silent && sharedClick) sharedClick->Play();
     for (const ButtonBinding& b : bindings) Run(b);
     for (const auto& listener : listeners) listener();
 }

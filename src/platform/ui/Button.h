@@ -8,10 +8,13 @@
 // A button can also show its state through the animator on its object: it plays `normalState` on its
 // first frame and whenever it becomes interactable, `disabledState` likewise when it is not, so a scene can
 // make a button glow, or call a method from that state, the moment the button can be pressed.
+// Every click, however it came (a finger, a key, code), first plays the one click sound the game shares
+// among its buttons, unless the button is marked silent.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/data/FieldCodec.h"
@@ -43,6 +46,12 @@ class Button : public Component {
     /// Animator states played as the button becomes interactable or not; empty: none.
     std::string normalState;
     std::string disabledState;
+    /// Leaves the shared click out: for a button that makes a sound of its own, or none on purpose.
+    bool silent = false;
+
+    /// The click every button plays as it is clicked; the game hands over its source (the sound hub's),
+    /// and a source that has gone with its scene plays nothing.
+    static inline Ref<AudioSource> sharedClick;
 
     template <class V>
     void Fields(V& v) {
@@ -54,6 +63,7 @@ class Button : public Component {
         v("onClick", onClick);
         v("normalState", normalState);
         v("disabledState", disabledState);
+        v("silent", silent);
     }
 
     void Start() override;
@@ -69,8 +79,8 @@ class Button : public Component {
 
     /// Whether a click would do anything now.
     bool IsClickable() const { return interactable && isActiveAndEnabled(); }
-    /// Runs every binding and listener. A binding whose target has gone, or whose argument does not suit
-    /// its method, is skipped with one line on stderr.
+    /// Plays the shared click, then runs every binding and listener. A binding whose target has gone, or
+    /// whose argument does not suit its method, is skipped with one line on stderr.
     void Click();
     /// The colour that the button's state multiplies into what it draws.
     Color StateTint() const;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Systems.h"
 #include "platform/core/World.h"
 #include "platform/data/ComponentRegistry.h"
@@ -400,6 +402,71 @@ TEST_F(InterfaceFixture, InterfaceButtonTurnedOffWhileHeldDoesNotClick) {
     Frame();
     EXPECT_EQ(probe.calls, 0);
     EXPECT_FALSE(b.pressed());
+}
+
+// ---- The shared click ---------------------------------------------------------------------------
+
+struct SharedClickCase {
+    const char* name;
+    bool silent;
+    bool interactable;
+    bool clickOnPress;
+    bool fromCode;  // as a key press or a focus does: Click() with no finger
+    bool heard;
+};
+
+class InterfaceSharedClick : public InterfaceFixture, public ::testing::WithParamInterface<SharedClickCase> {
+  protected:
+    ~InterfaceSharedClick() override { Button::sharedClick = nullptr; }
+};
+
+TEST_P(InterfaceSharedClick, EveryClickPlaysTheOneClickHoweverItCame) {
+    const SharedClickCase& c = GetParam();
+    SceneObject& hub = world.CreateObject("Hub");
+    AudioSource& click = hub.AddComponent<AudioSource>();
+    click.clip = AudioClip::FromRecipe(
+        "interface-test-click", {{"length", 0.1}, {"voices", {{{"frequency", 880}, {"duration", 0.1}}}}});
+    Button::sharedClick = &click;
+    ClickProbe& probe = world.CreateObject("Probe").AddComponent<ClickProbe>();
+    Button& button = Panel("Play", {0, 0}, {100, 100}).AddComponent<Button>();
+    button.silent = c.silent;
+    button.interactable = c.interactable;
+    button.clickOnPress = c.clickOnPress;
+    button.onClick.push_back(Button::Bind(probe, "Count"));
+    Frame();
+
+    if (c.fromCode) {
+        button.Click();
+    } else {
+        world.input().Press({50, 50});
+        Frame();
+        EXPECT_EQ(click.isPlaying(), c.heard && c.clickOnPress) << "a press button clicks as it goes down";
+        world.input().Release({50, 50});
+        Frame();
+    }
+    EXPECT_EQ(click.isPlaying(), c.heard);
+    EXPECT_EQ(probe.calls, c.interactable ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interface, InterfaceSharedClick,
+    ::testing::Values(SharedClickCase{"Tapped", false, true, false, false, true},
+                      SharedClickCase{"ClickedOnThePress", false, true, true, false, true},
+                      SharedClickCase{"ClickedFromCode", false, true, false, true, true},
+                      SharedClickCase{"Silent", true, true, false, false, false},
+                      SharedClickCase{"NotInteractable", false, false, false, false, false}),
+    CaseName());
+
+TEST_F(InterfaceFixture, InterfaceSharedClickGoneWithItsSceneLeavesButtonsQuiet) {
+    SceneObject& hub = world.CreateObject("Hub");
+    Button::sharedClick = &hub.AddComponent<AudioSource>();
+    DestroyImmediate(hub);
+    ClickProbe& probe = world.CreateObject("Probe").AddComponent<ClickProbe>();
+    Button& button = Panel("Play", {0, 0}, {100, 100}).AddComponent<Button>();
+    button.onClick.push_back(Button::Bind(probe, "Count"));
+    button.Click();
+    EXPECT_EQ(probe.calls, 1);
+    Button::sharedClick = nullptr;
 }
 
 // ---- Bindings in scene files --------------------------------------------------------------------
