@@ -50,7 +50,7 @@ void Game::Start() {
     platform::DataFolder::Claim();
     platform::Prefs::Open(platform::DataFolder::Path());
     // Clips and sprites made at an earlier start are read back instead of being made again.
-    platform::RenderCache::Use(platform::DataFolder::Path() + "/made");
+    platform::RenderCache::Use(platform::DataFolder::CachePath());
     options::Accessibility::Apply();
     // The stored sound switches hold from the first frame of the intro, not from the game scene's switches.
     options::MusicSettings::ApplyStored(platform::AudioMixer::Main());

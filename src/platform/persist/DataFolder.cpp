@@ -1,6 +1,5 @@
 #include "platform/persist/DataFolder.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/persist/UserFolders.h"
+
 namespace platform {
 
 namespace {
@@ -22,7 +23,8 @@ constexpr const char* kLockName = "mumbo.lock";
 struct FolderState {
     std::optional<std::string> chosen;   // from Set
     std::optional<std::string> created;  // the folder Path() made sure of
-    int lock = -1;                       // the claimed folder's lock file, held open
+    std::optional<std::string> cache, config;
+    int lock = -1;  // the claimed folder's lock file, held open
 };
 
 FolderState& State() {
@@ -30,16 +32,11 @@ FolderState& State() {
     return state;
 }
 
-std::string Choose() {
-    if (State().chosen) return *State().chosen;
+// The folder the player named (--data-dir, else MUMBO_DATA_DIR): it holds everything, the cache too.
+std::optional<std::string> Named() {
+    if (State().chosen) return State().chosen;
     if (const char* env = std::getenv("MUMBO_DATA_DIR"); env != nullptr && *env != '\0') return env;
-    // SDL only needs to be loaded for this, not initialised. It creates the folder itself.
-    char* pref = SDL_GetPrefPath("studio", "Mumbo");
-    if (pref == nullptr)
-        throw IoError(std::string("cannot find the per-user data folder: ") + SDL_GetError());
-    std::string path = pref;
-    SDL_free(pref);
-    return path;
+    return std::nullopt;
 }
 
 // Absolute and without a trailing slash; the root stays "/".
@@ -51,21 +48,51 @@ std::string Normalise(const std::string& path) {
     return result;
 }
 
+// Progress an earlier version kept in its folder comes over once, unless a game of that version still
+// runs with it (it holds the old folder's lock).
+void MoveOldFolder(const std::string& folder) {
+    if (Named()) return;
+    const auto old = FindUserFolders().old;
+    if (!old || !std::filesystem::is_directory(*old)) return;
+    const int fd = ::open((*old + "/" + kLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    MoveOldData(*old, folder);
+    if (fd >= 0) ::close(fd);
+}
+
 }  // namespace
 
 void DataFolder::Set(const std::string& path) {
     State().chosen = path;
     State().created.reset();
+    State().cache.reset();
+    State().config.reset();
 }
 
 std::string DataFolder::Path() {
     if (State().created) return *State().created;
-    const std::string chosen = Choose();
+    const auto named = Named();
+    const std::string chosen = named ? *named : FindUserFolders().data;
     if (chosen.empty()) throw IoError("the data folder path is empty");
     const std::string path = Normalise(chosen);
     if (const IoStatus made = Files::CreateFolders(path); !made) throw IoError("data folder: " + made.error);
     State().created = path;
     return path;
+}
+
+std::string DataFolder::CachePath() {
+    if (!State().cache) State().cache = Named() ? Path() + "/made" : Normalise(FindUserFolders().cache);
+    return *State().cache;
+}
+
+std::string DataFolder::ConfigPath() {
+    if (!State().config) State().config = Named() ? Path() : Normalise(FindUserFolders().config);
+    if (const IoStatus made = Files::CreateFolders(*State().config); !made)
+        throw IoError("settings folder: " + made.error);
+    return *State().config;
 }
 
 void DataFolder::Claim() {
@@ -82,6 +109,7 @@ void DataFolder::Claim() {
         throw IoError("cannot claim the data folder " + folder + ": " + std::strerror(error));
     }
     State().lock = fd;
+    MoveOldFolder(folder);
     Files::RemoveLeftoverTemporaries(folder);
 }
 

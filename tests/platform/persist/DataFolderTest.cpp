@@ -1,7 +1,10 @@
 #include "platform/persist/DataFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -71,11 +74,99 @@ TEST_F(DataFolderTest, TheEnvironmentWinsOverTheUserPreferencePath) {
     EXPECT_EQ(ModeOf(temp / "from-env"), 0700u);
 }
 
-TEST_F(DataFolderTest, WithoutChoiceItIsTheUserPreferencePath) {
+// A desktop without a named folder: progress, cache and settings each in their own XDG base folder.
+TEST_F(DataFolderTest, WithoutChoiceEachKindGoesToItsBaseFolder) {
     ScopedEnv env("MUMBO_DATA_DIR", std::nullopt);
-    ScopedEnv xdg("XDG_DATA_HOME", temp.Path());  // where SDL puts per-user data on Linux
-    EXPECT_EQ(DataFolder::Path(), temp / "studio/Mumbo");
-    EXPECT_EQ(ModeOf(temp / "studio/Mumbo"), 0700u);
+    ScopedEnv data("XDG_DATA_HOME", temp / "data");
+    ScopedEnv cache("XDG_CACHE_HOME", temp / "cache");
+    ScopedEnv config("XDG_CONFIG_HOME", temp / "config");
+    EXPECT_EQ(DataFolder::Path(), temp / "data/mumbo");
+    EXPECT_EQ(ModeOf(temp / "data/mumbo"), 0700u);
+    EXPECT_EQ(DataFolder::CachePath(), temp / "cache/mumbo");
+    EXPECT_EQ(DataFolder::ConfigPath(), temp / "config/mumbo");
+    EXPECT_EQ(ModeOf(temp / "config/mumbo"), 0700u);
+}
+
+// Unset, empty or relative base variables fall back to the defaults under HOME.
+TEST_F(DataFolderTest, BaseFoldersFallBackToTheHomeFolder) {
+    ScopedEnv env("MUMBO_DATA_DIR", std::nullopt);
+    ScopedEnv home("HOME", temp.Path());
+    ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+    ScopedEnv cache("XDG_CACHE_HOME", "");
+    ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
+    EXPECT_EQ(DataFolder::Path(), temp / ".local/share/mumbo");
+    EXPECT_EQ(DataFolder::CachePath(), temp / ".cache/mumbo");
+    EXPECT_EQ(DataFolder::ConfigPath(), temp / ".config/mumbo");
+}
+
+// A named folder keeps everything, so a test or a second profile touches nothing of the user's.
+TEST_F(DataFolderTest, ANamedFolderHoldsTheCacheAndTheSettingsToo) {
+    ScopedEnv cache("XDG_CACHE_HOME", temp / "cache");
+    ScopedEnv config("XDG_CONFIG_HOME", temp / "config");
+    for (const bool byFlag : {true, false}) {
+        DataFolder::Reset();
+        const std::string named = temp / (byFlag ? "flag" : "env");
+        ScopedEnv env("MUMBO_DATA_DIR", byFlag ? std::nullopt : std::optional<std::string>(named));
+        if (byFlag) DataFolder::Set(named);
+        EXPECT_EQ(DataFolder::CachePath(), named + "/made");
+        EXPECT_EQ(DataFolder::ConfigPath(), named);
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp / "cache"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "config"));
+}
+
+// The folder earlier versions kept progress in, under XDG_DATA_HOME.
+class OldFolderTest : public DataFolderTest {
+  protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        std::filesystem::create_directories(old + "/made");
+        for (const auto& [name, bytes] : files) TempFolder::Write(old + "/" + name, bytes);
+        TempFolder::Write(old + "/made/0123.made", "cached");
+        TempFolder::Write(old + "/mumbo.lock", "");
+    }
+    ScopedEnv env{"MUMBO_DATA_DIR", std::nullopt};
+    ScopedEnv data{"XDG_DATA_HOME", temp / "data"};
+    ScopedEnv cache{"XDG_CACHE_HOME", temp / "cache"};
+    const std::string old = temp / "data/studio/Mumbo";
+    const std::string now = temp / "data/mumbo";
+    const std::vector<std::pair<std::string, std::string>> files{
+        {"playerInfo.dat", std::string("\0\1save\xff", 8)},
+        {"prefs.sqlite3", "SQLite format 3\0store"},
+        {"last-run.txt", "seed 4\n0.5 tap\n"},
+        {"prefs.sqlite3.damaged", "kept aside"}};
+};
+
+TEST_F(OldFolderTest, ItsProgressMovesOverOnceWithTheSameBytes) {
+    DataFolder::Claim();
+    for (const auto& [name, bytes] : files) EXPECT_EQ(TempFolder::Read(now + "/" + name), bytes) << name;
+    EXPECT_FALSE(std::filesystem::exists(now + "/made"));  // the cache is made again, in its own folder
+    EXPECT_FALSE(std::filesystem::exists(old));
+    EXPECT_FALSE(std::filesystem::exists(temp / "data/studio"));
+    // A later start finds nothing to move and keeps what it has.
+    DataFolder::Release();
+    TempFolder::Write(now + "/playerInfo.dat", "newer");
+    DataFolder::Claim();
+    EXPECT_EQ(TempFolder::Read(now + "/playerInfo.dat"), "newer");
+}
+
+TEST_F(OldFolderTest, ANameTheNewFolderHasStaysInTheOldOne) {
+    std::filesystem::create_directories(now);
+    TempFolder::Write(now + "/playerInfo.dat", "played with this version");
+    DataFolder::Claim();
+    EXPECT_EQ(TempFolder::Read(now + "/playerInfo.dat"), "played with this version");
+    EXPECT_EQ(TempFolder::Read(old + "/playerInfo.dat"), files[0].second);
+    EXPECT_EQ(TempFolder::Read(now + "/prefs.sqlite3"), files[1].second);
+    EXPECT_FALSE(std::filesystem::exists(old + "/prefs.sqlite3"));
+}
+
+TEST_F(OldFolderTest, NothingMovesWhileAGameOfTheOldVersionHoldsIt) {
+    const int fd = ::open((old + "/mumbo.lock").c_str(), O_RDWR);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    DataFolder::Claim();
+    ::close(fd);
+    for (const auto& [name, bytes] : files) EXPECT_EQ(TempFolder::Read(old + "/" + name), bytes) << name;
+    EXPECT_FALSE(std::filesystem::exists(now + "/playerInfo.dat"));
 }
 
 TEST_F(DataFolderTest, ARelativeChoiceBecomesAbsolute) {
