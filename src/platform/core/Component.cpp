@@ -28,6 +28,12 @@ void Component::SetEnabled(bool on) {
     }
 }
 
+void Component::SetUpdating(bool on) {
+    if (updating_ == on) return;
+    updating_ = on;
+    if (on && IsAlive() && owner_) owner_->world().ListForUpdates(*this);
+}
+
 std::string Component::TypeName() const {
     if (type_) return type_->name;
     if (const ComponentType* t = ComponentType::Find(typeid(*this))) return t->name;

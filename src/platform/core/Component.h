@@ -45,7 +45,9 @@ class Component : public Lifetime {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    /// Every frame while active and enabled. A class without one is left out of the frame after its
+    /// first: the default says it has nothing to do.
+    virtual void Update() { SetUpdating(false); }
     virtual void OnTriggerEnter2D(SceneObject& /*other*/) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -56,6 +58,11 @@ class Component : public Lifetime {
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const;
+    /// Whether Update is called every frame (while active and enabled). A component with nothing to do
+    /// for a while turns it off and costs the frame nothing; turned on, it is updated again in its place
+    /// in creation order, from the frame's update step under way if its turn is still to come.
+    void SetUpdating(bool on);
+    bool updating() const { return updating_; }
 
     /// Name of the component's class as scene files and the state dump know it.
     std::string TypeName() const;
@@ -96,6 +103,8 @@ class Component : public Lifetime {
     bool onEnabled_ = false;  // OnEnable delivered and OnDisable not since
     bool started_ = false;
     bool queuedForStart_ = false;
+    bool updating_ = true;
+    bool listedForUpdates_ = false;  // in the world's list of components it updates
     long long creationSerial_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/base/AssetError.h"
@@ -130,14 +131,36 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    updating_ = true;
+    struct Done {
+        World& w;
+        ~Done() { w.updating_ = false; }
+    } done{*this};
+    for (updateAt_ = 0; updateAt_ < updaters_.size(); ++updateAt_) {
+        Component* c = updaters_[updateAt_].component;
+        if (!c->updating_) {
+            updatersLeft_ = true;
+            continue;
+        }
         if (c->IsAlive() && c->started_ && c->isActiveAndEnabled()) AsMomentOf(c, [c] { c->Update(); });
     }
 }
 
+void World::ListForUpdates(Component& c) {
+    if (c.listedForUpdates_) return;
+    c.listedForUpdates_ = true;
+    const auto at = std::lower_bound(updaters_.begin(), updaters_.end(), c.creationSerial_,
+                                     [](const Updater& u, long long serial) { return u.serial < serial; });
+    const auto index = static_cast<size_t>(at - updaters_.begin());
+    updaters_.insert(at, {c.creationSerial_, &c});
+    if (updating_ && index <= updateAt_) ++updateAt_;
+}
+
 void World::RunRoutines() {
     using Wait = detail::RoutineTask::Wait;
+    const bool timeDue = time_.time + Time::kTolerance >= earliestScaledWake_ ||
+                         time_.unscaledTime + Time::kTolerance >= earliestRealtimeWake_;
+    if (!nextFrameWaits_ && !timeDue && !routinesEnded_) return;
     const size_t count = routines_.size();
     auto resumeWhere = [&](auto due) {
         for (size_t i = 0; i < count && i < routines_.size(); ++i) {
@@ -149,14 +172,28 @@ void World::RunRoutines() {
             AsMomentOf(r.owner.Get(), [&] { Resume(t); });
         }
     };
-    resumeWhere([](const detail::RoutineTask& t) { return t.wait == Wait::NextFrame; });
-    resumeWhere([this](const detail::RoutineTask& t) {
-        return (t.wait == Wait::Scaled && time_.time + Time::kTolerance >= t.wakeAt) ||
-               (t.wait == Wait::Realtime && time_.unscaledTime + Time::kTolerance >= t.wakeAt);
-    });
+    if (nextFrameWaits_) {
+        nextFrameWaits_ = false;
+        resumeWhere([](const detail::RoutineTask& t) { return t.wait == Wait::NextFrame; });
+    }
+    if (timeDue) {
+        resumeWhere([this](const detail::RoutineTask& t) {
+            return (t.wait == Wait::Scaled && time_.time + Time::kTolerance >= t.wakeAt) ||
+                   (t.wait == Wait::Realtime && time_.unscaledTime + Time::kTolerance >= t.wakeAt);
+        });
+    }
+    routinesEnded_ = false;
     std::erase_if(routines_, [](const std::unique_ptr<RunningRoutine>& r) {
         return r->task->cancelled || r->task->wait == Wait::Done || !r->owner;
     });
+    // What is still waiting says when the next look is due.
+    earliestScaledWake_ = earliestRealtimeWake_ = std::numeric_limits<double>::infinity();
+    for (const auto& r : routines_) {
+        const detail::RoutineTask& t = *r->task;
+        if (t.wait == Wait::NextFrame) nextFrameWaits_ = true;
+        if (t.wait == Wait::Scaled) earliestScaledWake_ = std::min(earliestScaledWake_, t.wakeAt);
+        if (t.wait == Wait::Realtime) earliestRealtimeWake_ = std::min(earliestRealtimeWake_, t.wakeAt);
+    }
 }
 
 void World::RunDelayedCalls() {
@@ -223,11 +260,24 @@ void World::SwitchScene(PreparedScene& prepared) {
 }
 
 void World::Compact() {
-    std::erase_if(components_, [](Component* c) { return !c->IsAlive(); });
-    std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });
-    std::erase_if(routines_, [](const std::unique_ptr<RunningRoutine>& r) { return !r->owner; });
-    std::erase_if(calls_, [](const std::unique_ptr<PendingCall>& c) { return !c->owner; });
-    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->IsAlive(); });
+    // Only what changed: the lists are walked when something in them went.
+    if (anyGone_ || updatersLeft_) {
+        std::erase_if(updaters_, [](const Updater& u) {
+            Component& c = *u.component;
+            const bool stays = c.IsAlive() && c.updating_;
+            c.listedForUpdates_ = stays;
+            return !stays;
+        });
+        updatersLeft_ = false;
+    }
+    if (anyGone_) {
+        anyGone_ = false;
+        std::erase_if(components_, [](Component* c) { return !c->IsAlive(); });
+        std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });
+        std::erase_if(routines_, [](const std::unique_ptr<RunningRoutine>& r) { return !r->owner; });
+        std::erase_if(calls_, [](const std::unique_ptr<PendingCall>& c) { return !c->owner; });
+        std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->IsAlive(); });
+    }
     graveyard_.clear();
     componentGraveyard_.clear();
 }
@@ -282,6 +332,10 @@ void World::CollectTree(SceneObject& o, std::vector<SceneObject*>& out) {
 void World::RegisterComponent(Component& c) {
     c.creationSerial_ = nextSerial_++;
     components_.push_back(&c);
+    if (c.updating_) {
+        c.listedForUpdates_ = true;
+        updaters_.push_back({c.creationSerial_, &c});
+    }
 }
 
 void World::Activate(Component& c) {
@@ -331,6 +385,7 @@ void World::DestroyComponentNow(Component& c) {
     }
     if (c.awoken_) c.OnDestroy();
     c.MarkGone();
+    anyGone_ = true;
     StopRoutines(c);
     CancelScheduled(c, nullptr);
     auto& list = c.owner_->components_;
@@ -359,6 +414,7 @@ void World::DestroyNow(SceneObject& object) {
         if (c->IsAlive() && c->awoken_) c->OnDestroy();
     for (auto& c : object.components_) c->MarkGone();
     object.MarkGone();
+    anyGone_ = true;
     if (Transform* parent = object.transform.parent_) {
         // Once only, and looked for from the front: a parent going loses its children first to last.
         auto& siblings = parent->children_;
@@ -455,13 +511,20 @@ void World::Resume(detail::RoutineTask& task) {
 void World::StopRoutines(const Component& owner) {
     // Marked only: a routine may be stopping itself, and its frame must not vanish under it.
     for (auto& r : routines_)
-        if (r->owner.Get() == &owner || !r->owner) r->task->cancelled = true;
+        if (r->owner.Get() == &owner || !r->owner) {
+            r->task->cancelled = true;
+            routinesEnded_ = true;
+        }
 }
 
 void World::Enqueue(detail::RoutineTask& task, detail::RoutineTask::Wait kind, double seconds) {
+    using Wait = detail::RoutineTask::Wait;
     task.wait = kind;
     task.readyFrame = time_.frameCount + 1;
-    task.wakeAt = (kind == detail::RoutineTask::Wait::Realtime ? time_.unscaledTime : time_.time) + seconds;
+    task.wakeAt = (kind == Wait::Realtime ? time_.unscaledTime : time_.time) + seconds;
+    if (kind == Wait::NextFrame) nextFrameWaits_ = true;
+    if (kind == Wait::Scaled) earliestScaledWake_ = std::min(earliestScaledWake_, task.wakeAt);
+    if (kind == Wait::Realtime) earliestRealtimeWake_ = std::min(earliestRealtimeWake_, task.wakeAt);
 }
 
 void detail::WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {

@@ -98,6 +98,8 @@ class World {
     void StartRoutine(Component& owner, Routine routine);
     void StopRoutines(const Component& owner);
     void Enqueue(detail::RoutineTask& task, detail::RoutineTask::Wait kind, double seconds);
+    /// Takes a component that turned its updates back on into the list, in its place.
+    void ListForUpdates(Component& c);
 
   private:
     friend class SceneObject;
@@ -129,6 +131,22 @@ class World {
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Component*> components_;  // creation order; gone ones dropped at the end of the frame
+    // The components that want Update, in creation order; gone and resting ones are dropped at the end
+    // of a frame that lost any. `updateAt_` is the update step's place in it while the step runs.
+    struct Updater {
+        long long serial;
+        Component* component;
+    };
+    std::vector<Updater> updaters_;
+    size_t updateAt_ = 0;
+    bool updating_ = false;
+    bool updatersLeft_ = false;
+    bool anyGone_ = false;        // a component or an object went this frame
+    bool routinesEnded_ = false;  // a routine was stopped
+    // No routine waits on time before these; none waits for the next frame unless `nextFrameWaits_`.
+    double earliestScaledWake_ = 0;
+    double earliestRealtimeWake_ = 0;
+    bool nextFrameWaits_ = false;
     std::vector<Ref<Component>> startQueue_;
     std::vector<std::unique_ptr<PendingCall>> calls_;
     std::vector<std::unique_ptr<RunningRoutine>> routines_;

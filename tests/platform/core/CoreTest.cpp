@@ -127,6 +127,31 @@ INSTANTIATE_TEST_SUITE_P(
                                   "first.Update@2", "second.Update@2"}}),
     CaseName());
 
+// A component with nothing to do turns its updates off; woken, it is updated in its place in creation
+// order: in the frame under way when the one waking it comes before it, in the next one otherwise.
+TEST_F(CoreTest, ARestingComponentIsLeftOutUntilWokenThenUpdatedInItsPlace) {
+    CoreProbe& a = Probe("a");
+    CoreProbe& b = Probe("b");
+    CoreProbe& c = Probe("c");
+    b.onUpdate = [](CoreProbe& self) { self.SetUpdating(false); };
+    a.onUpdate = [&b](CoreProbe&) {
+        if (Time::frameCount() == 3) b.SetUpdating(true);
+    };
+    c.onUpdate = [&b](CoreProbe&) {
+        if (Time::frameCount() == 5) b.SetUpdating(true);
+    };
+    Frames(6);
+    std::vector<std::string> updates;
+    for (const std::string& line : Log())
+        if (line.find(".Update@") != std::string::npos) updates.push_back(line);
+    EXPECT_THAT(updates, ElementsAre("a.Update@1", "b.Update@1", "c.Update@1",  // b rests from here
+                                     "a.Update@2", "c.Update@2",                // left out
+                                     "a.Update@3", "b.Update@3", "c.Update@3",  // woken before its turn
+                                     "a.Update@4", "c.Update@4",                // resting again
+                                     "a.Update@5", "c.Update@5",                // woken after its turn
+                                     "a.Update@6", "b.Update@6", "c.Update@6"));
+}
+
 // ---- Destruction --------------------------------------------------------------------------------
 
 struct DestroyCase {
@@ -285,6 +310,43 @@ TEST_F(CoreTest, ARealTimeWaitStartedAfterTheClocksDriftedApartTakesItsFullTime)
     EXPECT_FALSE(w.done);
     Frames(1);
     EXPECT_TRUE(w.done);
+}
+
+/// Waits a given time from the moment it is asked to, on scaled or real time.
+class Sleeper : public Component {
+  public:
+    double wokeAt = -1;
+    void Begin(double seconds, bool realtime) { StartRoutine(Sleep(seconds, realtime)); }
+
+  private:
+    Routine Sleep(double seconds, bool realtime) {
+        if (realtime)
+            co_await WaitForSecondsRealtime(seconds);
+        else
+            co_await WaitForSeconds(seconds);
+        wokeAt = gameObject().world().time().time;
+    }
+};
+
+// Frames with nothing due do not look through the waiting routines: a short wait begun while a long one
+// is waiting, or once an earlier one has woken, still wakes on its frame.
+TEST_F(CoreTest, EveryWaitWakesOnItsFrameWhateverElseIsWaiting) {
+    for (const bool realtime : {false, true}) {
+        auto& longer = world.CreateObject("long").AddComponent<Sleeper>();
+        auto& first = world.CreateObject("first").AddComponent<Sleeper>();
+        auto& later = world.CreateObject("later").AddComponent<Sleeper>();
+        const double start = world.time().time;
+        longer.Begin(10, realtime);
+        Frames(6);
+        first.Begin(0.25, realtime);  // due 0.35 s after the start
+        Frames(30);
+        later.Begin(0.1, realtime);  // begun after `first` woke, due 0.7 s after the start
+        Frames(12);
+        EXPECT_NEAR(first.wokeAt - start, 0.35, 1e-9) << realtime;
+        EXPECT_NEAR(later.wokeAt - start, 0.7, 1e-9) << realtime;
+        EXPECT_EQ(longer.wokeAt, -1) << realtime;
+        world.Clear();
+    }
 }
 
 TEST_F(CoreTest, AFrameCountsAtMostAThirdOfASecond) {
