@@ -1,5 +1,7 @@
 #include "progress/Settings.h"
 
+#include <cstdint>
+
 #include "platform/core/Scenes.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/persist/PreferenceStore.h"
@@ -10,6 +12,17 @@ MUMBO_COMPONENT(Settings);
 
 GameMode Settings::GameType() {
     return platform::Prefs::GetInt("GameType", 0) == 1 ? GameMode::Endless : GameMode::Level;
+}
+
+bool Settings::IsEndless() {
+    // Asked every frame by every launcher hurrying its hazard.
+    static std::uint64_t readAt = 0;
+    static bool endless = false;
+    if (const std::uint64_t now = platform::PreferenceStore::ChangesSoFar(); now != readAt) {
+        readAt = now;
+        endless = GameType() == GameMode::Endless;
+    }
+    return endless;
 }
 
 void Settings::SetGameType(GameMode type) {

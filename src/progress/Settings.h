@@ -16,7 +16,8 @@ class Settings : public platform::Component {
 
     /// The stored game type; any stored value other than 1 is level mode.
     static GameMode GameType();
-    static bool IsEndless() { return GameType() == GameMode::Endless; }
+    /// The stored game type is endless mode; read from the store again only once the store has changed.
+    static bool IsEndless();
     static void SetGameType(GameMode type);
 
     void Awake() override;

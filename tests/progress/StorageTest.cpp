@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/persist/PreferenceStore.h"
 #include "progress/Settings.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -89,6 +90,22 @@ TEST_F(StorageTest, TheGameTypeIsEndlessOnlyForAStoredOne) {
     EXPECT_EQ(platform::Prefs::GetInt("GameType"), 1);
     Settings::SetGameType(GameMode::Level);
     EXPECT_EQ(platform::Prefs::GetInt("GameType"), 0);
+
+    // However the store changes, the answer follows: a key deleted, a stored one read, the store let go.
+    platform::Prefs::SetInt("GameType", 1);
+    EXPECT_TRUE(Settings::IsEndless());
+    platform::Prefs::DeleteKey("GameType");
+    EXPECT_FALSE(Settings::IsEndless());
+    platform::tests::TempFolder folder;
+    {
+        platform::PreferenceStore stored(folder.Path());
+        stored.SetInt("GameType", 1);
+        stored.Flush();
+    }
+    platform::Prefs::Open(folder.Path());
+    EXPECT_TRUE(Settings::IsEndless());
+    platform::Prefs::Close();
+    EXPECT_FALSE(Settings::IsEndless());
 }
 
 }  // namespace

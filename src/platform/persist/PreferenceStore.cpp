@@ -30,9 +30,12 @@ double SteadySeconds() {
 
 }  // namespace
 
-PreferenceStore::PreferenceStore() = default;
+PreferenceStore::PreferenceStore() {
+    ++changes_;
+}
 
 PreferenceStore::PreferenceStore(const std::string& folderPath) {
+    ++changes_;
     std::string folder = folderPath;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (const IoStatus made = Files::CreateFolders(folder); !made)
@@ -115,6 +118,7 @@ bool PreferenceStore::HasKey(std::string_view key) const {
 }
 
 void PreferenceStore::Set(std::string_view key, PreferenceValue value) {
+    ++changes_;
     values_.insert_or_assign(std::string(key), value);
     pending_.values.insert_or_assign(std::string(key), std::move(value));
 }
@@ -133,10 +137,12 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     const auto found = values_.find(key);
     if (found == values_.end()) return;
     values_.erase(found);
+    ++changes_;
     pending_.values.insert_or_assign(std::string(key), std::nullopt);
 }
 
 void PreferenceStore::DeleteAll() {
+    ++changes_;
     values_.clear();
     pending_ = {};
     pending_.deleteAll = true;

@@ -88,6 +88,9 @@ class PreferenceStore {
     nlohmann::json Snapshot() const;
     /// The file behind the store, or empty for a store in memory.
     const std::string& FilePath() const { return filePath_; }
+    /// Changes of any store's values since the process began (a store made counts as one): what a reader
+    /// worked out from a value holds as long as this stays the same.
+    static std::uint64_t ChangesSoFar() { return changes_; }
 
     /// How long a commit waits for another connection's lock before it gives up (milliseconds).
     void SetBusyTimeout(int milliseconds);
@@ -108,6 +111,7 @@ class PreferenceStore {
     std::optional<double> unsavedSince_;  // steady seconds of the oldest change not yet handed over
     std::uint64_t failuresSeen_ = 0;      // the writer's failed commits reported or checked so far
     bool failing_ = false;
+    static inline std::uint64_t changes_ = 0;
 };
 
 /// The game's one preference store, class-wide. Until `Open` is called (and after `Close`) it is a store in
