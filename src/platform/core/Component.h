@@ -64,6 +64,9 @@ class Component : public Lifetime {
     void SetUpdating(bool on);
     bool updating() const { return updating_; }
 
+    /// Its place among the world's components in the order they were made (the order of their updates).
+    long long creationSerial() const { return creationSerial_; }
+
     /// Name of the component's class as scene files and the state dump know it.
     std::string TypeName() const;
     const ComponentType* type() const { return type_; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 #include "platform/base/AssetError.h"
 #include "platform/physics/Collider2D.h"
@@ -716,6 +717,17 @@ void PhysicsSystem::Deliver() {
     if (pending_.empty()) return;
     std::vector<Entry> batch;
     batch.swap(pending_);
+    // Box2D finds a step's contacts in an order its broad-phase tree makes, which depends on every body
+    // it ever held; told in the order the colliders were made, the same meetings have the same outcome
+    // whatever else the world holds or once held.
+    for (Entry& e : batch)
+        if (e.a && e.b && e.b->creationSerial() < e.a->creationSerial()) std::swap(e.a, e.b);
+    std::stable_sort(batch.begin(), batch.end(), [](const Entry& x, const Entry& y) {
+        const auto key = [](const Entry& e) {
+            return std::pair(e.a ? e.a->creationSerial() : -1, e.b ? e.b->creationSerial() : -1);
+        };
+        return key(x) < key(y);
+    });
     auto live = [](const Ref<Collider2D>& ref) {
         const Collider2D* c = ref.Get();
         return c && c->fixture_ && c->isActiveAndEnabled();

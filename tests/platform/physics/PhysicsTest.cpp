@@ -1,5 +1,6 @@
 #include "platform/physics/Physics.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -496,7 +497,7 @@ struct ReactionCase {
     const char* name;
     void (*react)(Component& self, SceneObject& other);
     int ballToldOf;    // entries the ball hears of, out of the two it starts in
-    int othersToldOf;  // -1: either, as it depends on which side Box2D lists first
+    int othersToldOf;  // entries B and C hear of: each pair is told earlier-made side first
     int bodiesLeft;
 };
 
@@ -512,16 +513,14 @@ TEST_P(PhysicsReactions, AreSafeAndLaterEntriesOfTheStepHonourThem) {
     Circle(Make("C", {-0.3f, 0}), 0.25f, true);
     Frames(3);
     EXPECT_EQ(Told("Ball<-B") + Told("Ball<-C"), c.ballToldOf);
-    if (c.othersToldOf >= 0) {
-        EXPECT_EQ(Told("B<-Ball") + Told("C<-Ball"), c.othersToldOf);
-    }
+    EXPECT_EQ(Told("B<-Ball") + Told("C<-Ball"), c.othersToldOf);
     EXPECT_EQ(physics.bodyCount(), c.bodiesLeft);
 }
 
 const ReactionCase kReactions[] = {
-    {"DestroyOtherAtOnce", [](Component&, SceneObject& other) { DestroyImmediate(other); }, 2, -1, 1},
+    {"DestroyOtherAtOnce", [](Component&, SceneObject& other) { DestroyImmediate(other); }, 2, 0, 1},
     {"DestroyOtherAtTheEndOfTheFrame", [](Component&, SceneObject& other) { Destroy(other); }, 2, 2, 1},
-    {"DestroySelfAtOnce", [](Component& self, SceneObject&) { DestroyImmediate(self.gameObject()); }, 1, -1,
+    {"DestroySelfAtOnce", [](Component& self, SceneObject&) { DestroyImmediate(self.gameObject()); }, 1, 0,
      2},
     {"DestroySelfAtTheEndOfTheFrame", [](Component& self, SceneObject&) { Destroy(self.gameObject()); }, 2, 2,
      2},
@@ -529,8 +528,43 @@ const ReactionCase kReactions[] = {
      [](Component& self, SceneObject&) {
          self.gameObject().GetComponent<CircleCollider2D>()->SetEnabled(false);
      },
-     1, -1, 3},
+     1, 1, 3},
 };
+
+// Box2D finds a step's contacts in an order its broad-phase tree makes, and the tree remembers every body
+// it held. The entries are told in the order the colliders were made, whatever the world held before.
+TEST_F(PhysicsTest, EntriesOfOneStepAreToldInTheOrderTheCollidersWereMade) {
+    for (const int before : {0, 3, 8}) {
+        journal.clear();
+        std::vector<SceneObject*> gone;
+        for (int i = 0; i < before; ++i) {
+            SceneObject& o = Make("Gone", {20.0f + 3 * static_cast<float>(i), 0});
+            Body(o);
+            Circle(o, 0.4f, true);
+            gone.push_back(&o);
+        }
+        Frames(1);
+        for (auto it = gone.rbegin(); it != gone.rend(); ++it) DestroyImmediate(**it);
+        SceneObject& ball = Make("Ball", {0, 5});
+        Body(ball);
+        Circle(ball, 0.5f, true);
+        std::vector<SceneObject*> hazards;
+        for (const char* name : {"H1", "H2", "H3"}) {
+            SceneObject& h = Make(name, {4.0f + static_cast<float>(hazards.size()) * 0.1f, 5});
+            Body(h);
+            Circle(h, 0.3f, true, "Hazard");  // a layer that does not meet itself
+            hazards.push_back(&h);
+        }
+        Frames(1);
+        for (SceneObject* h : hazards) h->transform.SetPosition({0.2f, 5, 0});  // all into the ball at once
+        Frames(1);
+        EXPECT_THAT(journal, ::testing::ElementsAre("Ball<-H1", "H1<-Ball", "Ball<-H2", "H2<-Ball",
+                                                    "Ball<-H3", "H3<-Ball"))
+            << before << " bodies made and gone before";
+        for (SceneObject* o : {&ball, hazards[0], hazards[1], hazards[2]}) DestroyImmediate(*o);
+        Frames(1);
+    }
+}
 
 TEST_F(PhysicsTest, AnEntryThatFreezesTimeStopsTheRestOfTheFrame) {
     SceneObject& ball = Make("Ball", {0, 1});
