@@ -24,6 +24,7 @@ Vector2 ClampMagnitude(Vector2 v, float most) {
 
 void SpawnWallBalls::Start() {
     StartRoutine(SpawnAfterDelay());
+    RestWhileIdle();
 }
 
 platform::Routine SpawnWallBalls::SpawnAfterDelay() {
@@ -36,6 +37,13 @@ platform::Routine SpawnWallBalls::SpawnAfterDelay() {
 void SpawnWallBalls::Update() {
     SpawnOnFirstRelease();
     SpeedUpInEndless();
+    RestWhileIdle();
+}
+
+void SpawnWallBalls::RestWhileIdle() {
+    // Waiting for its timer, or done with its one hazard, a launcher has nothing to do in a frame.
+    if ((startOnTap && !_wasSpawn) || _rig) return;
+    SetUpdating(false);
 }
 
 void SpawnWallBalls::SpawnOnFirstRelease() {
@@ -62,6 +70,7 @@ void SpawnWallBalls::Spawn() {
     const int n = platform::Random::Range(4, 8);
     // A push over one physics step, not an impulse: the hazard leaves at force x step / mass.
     _rig->AddForce({Direction * static_cast<float>(n), 0}, platform::ForceMode2D::Force);
+    SetUpdating(true);  // to hurry it along
 }
 
 }  // namespace level

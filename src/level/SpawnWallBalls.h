@@ -1,6 +1,7 @@
 #pragma once
 // A launcher on a wall line: fires one hazard ball across the shaft, a short while after it is made or on
-// the player's first release. In endless mode it also hurries its hazard along, up to a cap.
+// the player's first release. In endless mode it also hurries its hazard along, up to a cap. It costs a
+// frame nothing while it waits for its timer and once its hazard has gone.
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
@@ -54,6 +55,8 @@ class SpawnWallBalls : public platform::Component {
     platform::Routine SpawnAfterDelay();
     void SpawnOnFirstRelease();
     void SpeedUpInEndless();
+    /// Out of the frame until it fires, and for good once its hazard has gone.
+    void RestWhileIdle();
 };
 
 }  // namespace level

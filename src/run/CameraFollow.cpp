@@ -15,7 +15,6 @@ MUMBO_COMPONENT(CameraFollow);
 
 namespace {
 constexpr float kShakeSeconds = 0.3f;
-constexpr float kShakeStrength = 1;
 constexpr int kShakeVibrato = 10;
 constexpr float kShakeRandomness = 90;
 }  // namespace

@@ -30,6 +30,8 @@ class CameraFollow : public platform::Component {
     void Update() override;
     /// 0.3 s of shake; the camera ends exactly where it began and follows again.
     void Shake();
+    /// The farthest the shake takes the camera from where it stood.
+    static constexpr float kShakeStrength = 1;
 
     template <class V>
     void Fields(V& v) {

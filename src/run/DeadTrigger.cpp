@@ -1,10 +1,17 @@
 #include "run/DeadTrigger.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "options/Accessibility.h"
 
+#include "platform/core/World.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/physics/CircleCollider2D.h"
 #include "platform/tween/Tween.h"
 #include "progress/GameManager.h"
+#include "run/HazardReach.h"
 #include "run/MainBall.h"
 
 namespace run {
@@ -42,6 +49,30 @@ platform::Routine DeadTrigger::StartPulse() {
 
 void DeadTrigger::Update() {
     transform().localScale = Vector3::Uniform(progress::GameManager::Instance->SizeOfHammer);
+    if (retiring && !StillMatters()) platform::Destroy(gameObject());
+}
+
+bool DeadTrigger::StillMatters() {
+    const std::optional<HazardReach> reach = HazardReach::Now();
+    if (!reach) return true;
+    if (!_body) _body = gameObject().GetComponent<platform::Rigidbody2D>();
+    if (!_body) return true;  // it goes where it is moved: no telling where that is
+    if (_extent < 0) {
+        const auto* circle = gameObject().GetComponent<platform::CircleCollider2D>();
+        const auto* sprite = gameObject().GetComponent<platform::SpriteRenderer>();
+        float picture = 0;  // from the point the picture is placed about to its farthest edge
+        if (sprite && sprite->sprite.valid()) {
+            const platform::Vector2 size = sprite->sprite.size(), pivot = sprite->sprite.pivot();
+            picture = std::max(std::abs(size.x) * std::max(pivot.x, 1 - pivot.x),
+                               std::abs(size.y) * std::max(pivot.y, 1 - pivot.y));
+        }
+        _extent = std::max(circle ? circle->radius : 0.0f, picture);
+    }
+    // Within a scene the hammer only ever shrinks from 1, and the pulse swells it by a fifth at most.
+    const platform::Transform::Pose pose = transform().pose();
+    const platform::Vector3 scale = pose.lossyScale;
+    const float extent = _extent * kPulse * std::max({1.0f, std::abs(scale.x), std::abs(scale.y)});
+    return reach->Holds(pose.position, _body->velocity(), extent);
 }
 
 void DeadTrigger::OnTriggerEnter2D(platform::SceneObject& other) {

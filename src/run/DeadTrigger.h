@@ -1,10 +1,12 @@
 #pragma once
 // The hazard ball: drifts under physics, pulses, takes the hammer size as its scale, and kills the ball
-// on contact.
+// on contact. Once it can no longer meet the ball nor be seen (HazardReach), it leaves the scene: past
+// the view's side and moving away, or far above where the ball can climb, it would only cost frames.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace run {
@@ -19,6 +21,10 @@ class DeadTrigger : public platform::Component {
     /// hazard's second frame.
     platform::Color endColor;
     platform::Color startColor;
+
+    /// Off, every hazard stays until its scene goes (what a test compares against to show that the
+    /// hazards that leave change nothing).
+    static inline bool retiring = true;
 
     void Start() override;
     void Update() override;
@@ -37,7 +43,15 @@ class DeadTrigger : public platform::Component {
   private:
     platform::Routine StartPulse();
     void WearSafeColours();
+    /// Whether it can still meet the ball or come into view, going on as it goes.
+    bool StillMatters();
     static constexpr const char* kSafeSprite = "shaft_hazard_safe";
+    /// The pulse swells the hammer size by up to this.
+    static constexpr float kPulse = 1.2f;
+
+    platform::Ref<platform::Rigidbody2D> _body;
+    /// The larger of its collider's radius and half its picture, at a scale of one; unknown below 0.
+    float _extent = -1;
 };
 
 }  // namespace run

@@ -1,5 +1,8 @@
 #include "run/MainBall.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "collection/UnlockBallsData.h"
 #include "level/GenerateLevel.h"
 #include "platform/core/Input.h"
@@ -7,6 +10,7 @@
 #include "platform/core/World.h"
 #include "platform/data/ClassWide.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/tween/Tween.h"
 #include "progress/GameManager.h"
@@ -76,6 +80,21 @@ void MainBall::Update() {
     }
     if (auto* ribbon = trail->GetComponent<platform::TrailRenderer>())
         ribbon->startWidth = transform().localScale.x - kTrailNarrower;
+}
+
+float MainBall::HighestReach() const {
+    const platform::PhysicsSystem* physics = platform::PhysicsSystem::Of(gameObject().world());
+    const float fall = physics ? -physics->gravity().y * startGravity : 0;
+    const float y = transform().position().y;
+    if (fall <= 0) return std::numeric_limits<float>::infinity();
+    // Box2D's steps take the ball up by at most its climb in the continuous fall, plus one step's worth.
+    const float speed = PowerForMoveUp / _rig->mass;
+    const float jump = speed * speed / (2 * fall) + speed * static_cast<float>(platform::Time::kFixedStep);
+    return std::max(y, _lastPosition.y + kIgnoreTapsAbove) + 2 * jump;
+}
+
+float MainBall::LargestRadius() const {
+    return coll->radius * std::max(transform().lossyScale().x, kMaxGrowScale + kGrowStep);
 }
 
 void MainBall::Jump() {

@@ -12,6 +12,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Animator.h"
 #include "rewards/SpeedUp.h"
+#include "run/HazardReach.h"
 
 namespace level {
 class GenerateLevel;
@@ -95,6 +96,14 @@ class MainBall : public platform::Component, public rewards::PowerUpTaker {
     void MoveDown(float Distance);
     void StartSmaller();
 
+    /// The highest the ball's centre can ever climb from where it is now: taps are taken up to 5 units
+    /// above its lowest point so far, a jump lifts it no further than its speed lets gravity allow, and
+    /// a pause trigger may jump it once more from wherever it stands. Infinite while it falls with no
+    /// gravity to bring it down.
+    float HighestReach() const;
+    /// The largest its collider can grow to.
+    float LargestRadius() const;
+
     template <class V>
     void Fields(V& v) {
         v("_rig", _rig);
@@ -124,6 +133,13 @@ class MainBall : public platform::Component, public rewards::PowerUpTaker {
     }
 
   private:
+    friend struct HazardReach;
+    struct ReachOfThisFrame {
+        long long frame = -1;
+        HazardReach reach;
+    };
+    ReachOfThisFrame hazardReach_;
+
     platform::Routine RecordStartPosition();
     void Animation();
     void Increase();
