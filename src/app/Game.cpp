@@ -12,6 +12,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/base/AssetError.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Printable.h"
 #include "platform/base/Random.h"
 #include "platform/core/Systems.h"
 #include "platform/core/Time.h"
@@ -99,7 +100,9 @@ const platform::SceneEntry& Game::ChosenScene() {
     const std::string wanted = options_.scene.value_or("0");
     const auto& scenes = world_.scenes();
     const platform::SceneEntry* e = IsIndex(wanted) ? scenes.Find(std::stoi(wanted)) : scenes.Find(wanted);
-    if (!e) throw StartupError("no scene \"" + wanted + "\" (scenes are listed in assets/scenes/build.json)");
+    if (!e)
+        throw StartupError("no scene " + platform::Quoted(wanted) +
+                           " (scenes are listed in assets/scenes/build.json)");
     return *e;
 }
 

@@ -4,6 +4,8 @@
 // Space gives it. "<seconds> key p|esc" presses P or Esc, "<seconds> focus-lost" is the game losing the
 // player (focus, minimising, suspend). A recording starts with how its session began: "version V",
 // "seed N", "scene S" and, headless, "dt SECONDS". "#" starts a comment; blank lines are allowed.
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,7 +20,8 @@ class World;
 
 namespace app {
 
-/// A script that cannot be read or has a bad line; the message names the file and the line.
+/// A script that cannot be read or has a bad line; the message names the file and the line, and shows
+/// the bad word with any control byte escaped.
 class InputScriptError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -37,12 +40,27 @@ struct InputEvent {
 
 class InputScript {
   public:
-    InputScript() = default;
-    /// `name` is the file as messages should name it. Events come out in time order (ties: file order).
+    /// The largest script whose events are out of time order: such a script is read whole and sorted.
+    static constexpr std::size_t kMostUnorderedBytes = 16u << 20;
+    /// The longest line a script may hold.
+    static constexpr std::size_t kLongestLine = 64u << 10;
+
+    InputScript();
+    ~InputScript();
+    InputScript(InputScript&&) noexcept;
+    InputScript& operator=(InputScript&&) noexcept;
+
+    /// `name` is the file as messages should name it.
     static InputScript Parse(std::string_view text, const std::string& name);
+    /// Reads the whole file once, before anything starts, to check every line and learn how the session
+    /// began. A file in time order (every recording is) is then read again a piece at a time as its
+    /// events are played, so a recording of any length plays in the same little memory.
     static InputScript Load(const std::string& path);
 
-    const std::vector<InputEvent>& events() const { return events_; }
+    /// The next event in time order (ties: file order), or null once every event has been played.
+    const InputEvent* Peek();
+    /// Goes on to the event after the one `Peek` gave.
+    void Pop();
 
     // How the recorded session began, when the script says so.
     std::optional<std::string> version;
@@ -51,8 +69,14 @@ class InputScript {
     std::optional<double> dt;
 
   private:
-    void ReadStart(const std::vector<std::string>& words, const std::string& where);
-    std::vector<InputEvent> events_;
+    class Stream;
+    /// Takes one line: a start line is kept in the fields above, an event is returned.
+    std::optional<InputEvent> TakeLine(std::string_view line, int number, const std::string& name);
+
+    std::vector<InputEvent> events_;  // a script held whole, sorted
+    std::size_t next_ = 0;
+    std::unique_ptr<Stream> stream_;  // a file in time order, read as it is played
+    std::optional<InputEvent> peeked_;
 };
 
 /// Plays a script into a world's input, frame by frame, whichever frontend measures the frames.
@@ -65,7 +89,6 @@ class InputFeeder {
 
   private:
     InputScript script_;
-    size_t next_ = 0;
     std::optional<platform::Vector2> releaseNext_;
 };
 

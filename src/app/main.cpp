@@ -13,7 +13,9 @@
 #include "app/InputScript.h"
 #include "app/WindowFrontend.h"
 #include "platform/base/AssetError.h"
+#include "platform/base/Printable.h"
 #include "platform/data/StateDump.h"
+#include "platform/persist/DataFolder.h"
 #include "platform/persist/Files.h"
 #include "platform/persist/PreferenceStore.h"
 #include "platform/render/Font.h"
@@ -104,9 +106,14 @@ int RunWindowed(app::Game& game, const app::Options& o, app::InputScript script)
 }
 
 // The designer's view of a layout: built by the generator, drawn whole, never played. The game scene writes
-// its save file while it is built, so it gets a folder of its own unless one is given.
+// its save file while it is built, so it gets a folder of its own unless one is given; a given one is
+// claimed like the game claims it, so that a preview never writes under a game playing there.
 int Preview(const app::Options& o) {
     std::error_code ec;
+    if (o.dataDir) {
+        platform::DataFolder::Set(*o.dataDir);
+        platform::DataFolder::Claim();
+    }
     const std::filesystem::path folder =
         o.dataDir ? std::filesystem::path(*o.dataDir)
                   : std::filesystem::temp_directory_path() /
@@ -125,8 +132,8 @@ void TakeStartFrom(const app::InputScript& script, app::Options& o) {
     if (!o.scene) o.scene = script.scene;
     if (!o.dt) o.dt = script.dt;
     if (script.version && *script.version != app::Version())
-        std::cerr << "mumbo: the input was recorded by version " << *script.version << ", this is "
-                  << app::Version() << ": it may play differently\n";
+        std::cerr << "mumbo: the input was recorded by version " << platform::Printable(*script.version)
+                  << ", this is " << app::Version() << ": it may play differently\n";
 }
 
 int Run(app::Options o) {

@@ -354,6 +354,22 @@ TEST_F(Executable, ASecondGameOnTheSameDataFolderSaysSoAndExits) {
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
 }
 
+// A preview builds the game scene, which reads and writes the save: on a folder a game plays in, it is
+// refused like a second game, and the save is left as it was.
+TEST_F(Executable, APreviewOnAFolderAGameHoldsIsRefusedAndTouchesNothing) {
+    std::filesystem::create_directories(Data());
+    TempFolder::Write(Data() + "/playerInfo.dat", "not a record: the preview would keep it aside");
+    platform::DataFolder::Set(Data());
+    platform::DataFolder::Claim();  // this process plays the game
+    const Outcome o =
+        Run({"--preview-level", "3", "--screenshot", folder / "preview.png", "--data-dir", Data()});
+    platform::DataFolder::Reset();
+    EXPECT_EQ(o.code, 4) << o.err;
+    EXPECT_THAT(o.err, HasSubstr("already running with the data folder " + Data()));
+    EXPECT_EQ(TempFolder::Read(Data() + "/playerInfo.dat"), "not a record: the preview would keep it aside");
+    EXPECT_FALSE(std::filesystem::exists(Data() + "/playerInfo.dat.damaged"));
+}
+
 TEST_F(Executable, WhatACrashInTheMiddleOfASaveLeftIsRemovedAtStart) {
     std::filesystem::create_directories(Data());
     TempFolder::Write(Data() + "/playerInfo.dat.tmp-Ab12Cd", "half a save");

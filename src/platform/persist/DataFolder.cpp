@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,6 +64,22 @@ void MoveOldFolder(const std::string& folder) {
     if (fd >= 0) ::close(fd);
 }
 
+// The lock is opened without following a link (a dangling one would make us create the file it names,
+// wherever that is) and without waiting on a pipe, and must be a regular file of its own.
+int OpenLock(const std::string& folder, const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const std::string cannot = "cannot claim the data folder " + folder + ": ";
+    if (fd < 0 && errno == ELOOP) throw IoError(cannot + path + " is a link, not a regular file");
+    if (fd < 0 && errno == EISDIR) throw IoError(cannot + path + " is not a regular file");
+    if (fd < 0) throw IoError(cannot + path + ": " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw IoError(cannot + path + " is not a regular file");
+    }
+    return fd;
+}
+
 }  // namespace
 
 void DataFolder::Set(const std::string& path) {
@@ -99,8 +116,7 @@ void DataFolder::Claim() {
     Release();
     const std::string folder = Path();
     const std::string path = folder + "/" + kLockName;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) throw IoError("cannot claim the data folder " + folder + ": " + std::strerror(errno));
+    const int fd = OpenLock(folder, path);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);

@@ -121,6 +121,26 @@ ReadResult InputFile::ReadToEnd(std::size_t maxBytes) {
     return result;
 }
 
+long InputFile::ReadSome(std::span<std::uint8_t> into) {
+    if (fd_ < 0) {
+        if (error_.empty()) error_ = "file " + path_ + " is not open";
+        return -1;
+    }
+    for (;;) {
+        const ssize_t got = ::read(fd_, into.data(), into.size());
+        if (got >= 0) return static_cast<long>(got);
+        if (errno == EINTR) continue;
+        error_ = "cannot read " + path_ + ": " + Reason(errno);
+        return -1;
+    }
+}
+
+bool InputFile::Rewind() {
+    if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0) return true;
+    error_ = "cannot read " + path_ + " again from its start: " + Reason(fd_ < 0 ? EBADF : errno);
+    return false;
+}
+
 void InputFile::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

@@ -64,6 +64,11 @@ class InputFile {
     /// Reads from the current position to the end. Fails (without reading past it) on a file larger
     /// than `maxBytes`, so a stray huge file cannot exhaust memory.
     ReadResult ReadToEnd(std::size_t maxBytes = kDefaultMaxBytes);
+    /// Reads what comes next, at most `into.size()` bytes: how many were read, 0 at the end, -1 on an
+    /// error (the reason in `Error()`). For reading a file of any size a piece at a time.
+    long ReadSome(std::span<std::uint8_t> into);
+    /// Goes back to the start of the file; false (the reason in `Error()`) when it cannot.
+    bool Rewind();
     void Close();
 
     static constexpr std::size_t kDefaultMaxBytes = 64u << 20;

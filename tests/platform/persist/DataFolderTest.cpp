@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "support/TempFolder.h"
@@ -188,6 +190,43 @@ TEST_F(DataFolderTest, AFolderThatCannotBeCreatedThrowsNamingThePath) {
         FAIL() << "expected IoError";
     } catch (const IoError& error) {
         EXPECT_NE(std::string(error.what()).find(impossible), std::string::npos) << error.what();
+    }
+}
+
+// Whatever stands at mumbo.lock, the claim never follows it, waits on it or creates anything through it:
+// it is refused, naming the lock file.
+TEST_F(DataFolderTest, ALockThatIsNotARegularFileIsRefusedNamingIt) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& lock)> make;
+    };
+    const std::string elsewhere = temp / "elsewhere";
+    const Case cases[] = {
+        {"a dangling link", [&](const std::string& lock) { ::symlink(elsewhere.c_str(), lock.c_str()); }},
+        {"a link to a file",
+         [&](const std::string& lock) {
+             TempFolder::Write(elsewhere, "");
+             ::symlink(elsewhere.c_str(), lock.c_str());
+         }},
+        {"a pipe", [](const std::string& lock) { ::mkfifo(lock.c_str(), 0600); }},
+        {"a folder", [](const std::string& lock) { std::filesystem::create_directory(lock); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(temp / "data");
+        std::filesystem::remove(elsewhere);
+        std::filesystem::create_directory(temp / "data");
+        const std::string lock = temp / "data/mumbo.lock";
+        c.make(lock);
+        DataFolder::Set(temp / "data");
+        try {
+            DataFolder::Claim();
+            FAIL() << "claimed through " << c.name;
+        } catch (const IoError& error) {
+            EXPECT_NE(std::string(error.what()).find(lock), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(std::filesystem::exists(elsewhere), std::string(c.name) == "a link to a file");
+        DataFolder::Reset();
     }
 }
 
