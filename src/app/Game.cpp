@@ -77,23 +77,14 @@ void Game::Start() {
 void Game::StartRecording(unsigned long long seed, const platform::SceneEntry& first) {
     InputRecorder::Start start{app::Version(), seed, first.name, std::nullopt};
     if (options_.headless) start.dt = options_.dt.value_or(kDefaultFrame);
-    recorder_ = std::make_unique<InputRecorder>(start);
+    std::vector<std::string> files = {platform::DataFolder::Path() + "/" + kLastRun};
+    if (options_.record) files.push_back(*options_.record);
+    recorder_ = std::make_unique<InputRecorder>(start, files);
     world_.input().keepFed = true;
 }
 
-bool Game::SaveRecording() const {
-    if (!recorder_) return true;
-    bool saved = true;
-    auto save = [&](const std::string& path) {
-        const platform::IoStatus status = platform::Files::ReplaceAtomically(path, recorder_->Text());
-        if (status.ok) return;
-        std::fprintf(stderr, "mumbo: cannot keep the session's input in %s: %s\n", path.c_str(),
-                     status.error.c_str());
-        saved = false;
-    };
-    save(platform::DataFolder::Path() + "/" + kLastRun);
-    if (options_.record) save(*options_.record);
-    return saved;
+bool Game::SaveRecording() {
+    return !recorder_ || recorder_->Finish();
 }
 
 const platform::SceneEntry& Game::ChosenScene() {
@@ -132,7 +123,7 @@ long long Game::Run(Frontend& frontend, std::optional<long long> frames,
         platform::Prefs::WriteBehind();
         if (frontend.suspendRequested) {
             platform::Prefs::StartFlush();  // committed behind while the recording is written
-            SaveRecording();
+            if (recorder_) recorder_->Publish();
             platform::Prefs::Flush();
             frontend.suspendRequested = false;
         }
@@ -146,11 +137,13 @@ bool Game::Shutdown() {
     platform::ReadAhead::Stop();  // what was read ahead and never asked for goes
     world_.Clear();               // last moments (OnDisable, OnDestroy) may still write preferences
     if (options_.headless) platform::Clock::ResetSource();
+    // A run stopped by an error keeps its recording too: it is what goes with the bug report.
+    const bool recorded = SaveRecording();
     const bool saved = platform::SaveFile::WriteUnsaved();
     const bool flushed = platform::Prefs::Close();
     platform::RenderCache::Use("");  // lets the entries being written finish, before the folder is let go
     platform::DataFolder::Release();
-    return saved && flushed;
+    return recorded && saved && flushed;
 }
 
 }  // namespace app

@@ -43,12 +43,12 @@ class Game {
     /// Once the first frame has run and been shown, its end is marked (see FirstFrameMark.h).
     long long Run(Frontend& frontend, std::optional<long long> frames,
                   const platform::World::Drawing& lastPicture = {});
-    /// Lets every object go, writes a save that failed before once more, flushes the preference store
-    /// and lets the data folder go. Returns whether everything reached the disk.
+    /// Lets every object go, ends the recording, writes a save that failed before once more, flushes the
+    /// preference store and lets the data folder go. Returns whether everything reached the disk.
     bool Shutdown();
-    /// Writes the session's input so far as last-run.txt in the data folder and to --record's file.
-    /// Returns false (with a line on stderr) when one cannot be written; the game goes on either way.
-    bool SaveRecording() const;
+    /// Ends the session's recording: it becomes last-run.txt in the data folder and --record's file.
+    /// Returns false (with a line on stderr) when one cannot be written. Later calls do nothing.
+    bool SaveRecording();
 
     platform::World& world() { return world_; }
     /// The scene the options name (default: build index 0). Throws StartupError.

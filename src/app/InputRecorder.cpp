@@ -25,15 +25,17 @@ std::string At(platform::Vector2 p) {
 
 }  // namespace
 
-InputRecorder::InputRecorder(const Start& start) {
-    text_ = "# A recorded session: mumbo --headless --input FILE plays it again.\n";
-    text_ += "version " + start.version + "\n";
-    text_ += "seed " + std::to_string(start.seed) + "\n";
-    text_ += "scene " + start.scene + "\n";
+InputRecorder::InputRecorder(const Start& start, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) outputs_.push_back({path, platform::Files::CreateReplacing(path)});
+    buffer_.reserve(kBufferBytes + 256);
+    buffer_ = "# A recorded session: mumbo --headless --input FILE plays it again.\n";
+    buffer_ += "version " + start.version + "\n";
+    buffer_ += "seed " + std::to_string(start.seed) + "\n";
+    buffer_ += "scene " + start.scene + "\n";
     if (start.dt) {
         char dt[40];
         std::snprintf(dt, sizeof dt, "dt %.17g\n", *start.dt);
-        text_ += dt;
+        buffer_ += dt;
     }
 }
 
@@ -42,23 +44,56 @@ void InputRecorder::Note(const std::vector<platform::InputState::Fed>& fed, doub
     for (const auto& f : fed) {
         switch (f.kind) {
             case Kind::Press:
-                text_ += Line(frameTime, "press") + At(f.at);
+                buffer_ += Line(frameTime, "press") + At(f.at);
                 break;
             case Kind::FieldPress:
-                text_ += Line(frameTime, "press");
+                buffer_ += Line(frameTime, "press");
                 break;
             case Kind::Release:
-                text_ += Line(frameTime, "release") + At(f.at);
+                buffer_ += Line(frameTime, "release") + At(f.at);
                 break;
             case Kind::Key:
-                text_ += Line(frameTime, f.key == platform::Key::Back ? "key esc" : "key p");
+                buffer_ += Line(frameTime, f.key == platform::Key::Back ? "key esc" : "key p");
                 break;
             case Kind::FocusLost:
-                text_ += Line(frameTime, "focus-lost");
+                buffer_ += Line(frameTime, "focus-lost");
                 break;
         }
-        text_ += "\n";
+        buffer_ += "\n";
     }
+    if (buffer_.size() >= kBufferBytes) WriteOut();
+}
+
+void InputRecorder::WriteOut() {
+    for (Output& out : outputs_)
+        if (!out.failed) Check(out, out.file.Write(buffer_));
+    buffer_.clear();
+}
+
+// Says once why a file cannot take the recording.
+bool InputRecorder::Check(Output& out, bool ok) {
+    if (ok || out.failed) return ok && !out.failed;
+    out.failed = true;
+    std::fprintf(stderr, "mumbo: cannot keep the session's input in %s: %s\n", out.path.c_str(),
+                 out.file.Error().c_str());
+    return false;
+}
+
+bool InputRecorder::Publish() {
+    if (finished_) return true;
+    WriteOut();
+    bool all = true;
+    for (Output& out : outputs_) all = Check(out, !out.failed && out.file.Publish()) && all;
+    return all;
+}
+
+bool InputRecorder::Finish() {
+    if (finished_) return true;
+    finished_ = true;
+    WriteOut();
+    bool all = true;
+    for (Output& out : outputs_) all = Check(out, !out.failed && out.file.Close()) && all;
+    return all;
 }
 
 }  // namespace app

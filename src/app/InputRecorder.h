@@ -3,11 +3,17 @@
 // and Esc keys and the focus losses, each stamped with the unscaled time of the frame it came before, and
 // a head saying how the session began (version, seed, first scene and, headless, the frame time), so that
 // `mumbo --headless --input FILE` plays the same session again.
+//
+// It is written as it goes, a buffer at a time, beside each file it is kept in; at the end (or when the
+// game may be killed, `Publish`) it takes the file's place. However long a session lasts, the recording
+// holds no more than one buffer in memory.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Input.h"
+#include "platform/persist/Files.h"
 
 namespace app {
 
@@ -19,14 +25,33 @@ class InputRecorder {
         std::string scene;
         std::optional<double> dt;  // headless only: a window's frames are as long as they take
     };
-    explicit InputRecorder(const Start& start);
+    /// What is held in memory before it is written out.
+    static constexpr std::size_t kBufferBytes = 64u << 10;
+
+    /// Records into each of `paths` (see Files::CreateReplacing for what may stand there).
+    InputRecorder(const Start& start, const std::vector<std::string>& paths);
 
     /// The input fed before a frame whose unscaled time reaches `frameTime` seconds.
     void Note(const std::vector<platform::InputState::Fed>& fed, double frameTime);
-    const std::string& Text() const { return text_; }
+    /// Puts the recording so far in place of each file and goes on recording. False (with a line on
+    /// stderr for each file, once) when one cannot be.
+    bool Publish();
+    /// The end of the session: every file takes the whole recording. False (with a line on stderr for
+    /// each file, once) when one could not be written; the old file is kept then. Later calls do nothing.
+    bool Finish();
 
   private:
-    std::string text_;
+    struct Output {
+        std::string path;
+        platform::OutputFile file;
+        bool failed = false;
+    };
+    void WriteOut();
+    bool Check(Output& out, bool ok);
+
+    std::string buffer_;
+    std::vector<Output> outputs_;
+    bool finished_ = false;
 };
 
 }  // namespace app

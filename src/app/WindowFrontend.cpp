@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/StopSignals.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Input.h"
 #include "platform/data/AssetFolder.h"
@@ -142,7 +143,8 @@ bool WindowFrontend::BeginFrame(platform::World& world, double& unscaledDelta) {
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event, world, quit);
-    if (minimized_) SDL_Delay(16);  // nothing to show: do not spin
+    if (StopRequested()) quit = true;  // a closed terminal or a logout as much as a closed window
+    if (minimized_) SDL_Delay(16);     // nothing to show: do not spin
     unscaledDelta = MeasureDelta();
     return !quit;
 }

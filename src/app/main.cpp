@@ -11,6 +11,7 @@
 #include "app/Game.h"
 #include "app/HeadlessFrontend.h"
 #include "app/InputScript.h"
+#include "app/StopSignals.h"
 #include "app/WindowFrontend.h"
 #include "platform/base/AssetError.h"
 #include "platform/base/Printable.h"
@@ -82,7 +83,7 @@ int Finish(app::Game& game, const app::Options& o, Screenshot& shot) {
     if (o.dumpState) platform::WriteStateDump(game.world(), *o.dumpState);
     if (!shot.Finish(game.world())) return app::kExitFailed;
     const bool closed = game.Shutdown();
-    return closed && (recorded || !o.record) ? app::kExitOk : app::kExitIo;
+    return closed && recorded ? app::kExitOk : app::kExitIo;
 }
 
 int RunHeadless(app::Game& game, const app::Options& o, app::InputScript script) {
@@ -143,7 +144,9 @@ int Run(app::Options o) {
         script = app::InputScript::Load(*o.inputFile);  // read before anything starts
         TakeStartFrom(script, o);
     }
-    if (o.headless) app::HeadlessFrontend::CatchStopSignals();
+    // Before the window: SDL leaves signals it finds caught alone. One that comes while the game starts
+    // ends the run before its first frame.
+    app::CatchStopSignals();
     // A window's first frame draws text: the fonts are opened while the scene is being built.
     if (!o.headless) platform::Font::Prepare();
     app::Game game(o);

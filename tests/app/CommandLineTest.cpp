@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -387,16 +388,84 @@ TEST_F(Executable, ASaveThatCannotBeWrittenByTheQuitFailsTheExit) {
     EXPECT_THAT(o.err, HasSubstr("at quit"));
 }
 
-// SIGTERM (and SIGINT) end a headless run as its last frame would: the dump is written, the store flushed.
+// A stop signal (a kill, Ctrl-C, a closed terminal) ends a headless run as its last frame would: the
+// dump is written, the store flushed, the session kept.
 TEST_F(Executable, AHeadlessRunEndedByASignalStillDumpsAndFlushes) {
-    const std::string dumpFile = folder / "state.json";
-    // `timeout` sends the signal after two seconds and hands back the game's own exit status.
-    const Outcome o = Run({"--headless", "--scene", "2_Game", "--frames", "1000000000", "--data-dir", Data(),
-                           "--dump-state", dumpFile},
-                          "timeout --preserve-status -s TERM 2");
-    EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_TRUE(std::filesystem::exists(dumpFile));
-    EXPECT_EQ(platform::PreferenceStore(Data()).GetInt("TotalGames", -1), 0);
+    for (const char* signal : {"TERM", "INT", "HUP"}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove_all(Data());
+        const std::string dumpFile = folder / "state.json";
+        std::filesystem::remove(dumpFile);
+        // `timeout` sends the signal after two seconds and hands back the game's own exit status.
+        const Outcome o = Run({"--headless", "--scene", "2_Game", "--frames", "1000000000", "--data-dir",
+                               Data(), "--dump-state", dumpFile},
+                              std::string("timeout --preserve-status -s ") + signal + " 2");
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_TRUE(std::filesystem::exists(dumpFile));
+        EXPECT_THAT(TempFolder::Read(Data() + "/last-run.txt"), HasSubstr("\nscene 2_Game\n"));
+        EXPECT_EQ(platform::PreferenceStore(Data()).GetInt("TotalGames", -1), 0);
+    }
+}
+
+// ---- What the game writes by name ----------------------------------------------------------------
+
+// A path that is no regular file is never replaced by one: the null device (here through a link, as a
+// test must not risk the real one) is written in place; a folder is refused with the path named and the
+// run's exit code saying so, and is left as it was.
+TEST_F(Executable, AnOutputPathThatIsNoRegularFileIsWrittenThroughOrRefused) {
+    struct Case {
+        const char* flag;
+        int refusedCode;
+    };
+    const std::string out = folder / "written";
+    for (const Case c : {Case{"--dump-state", 4}, Case{"--record", 4}, Case{"--screenshot", 1}}) {
+        SCOPED_TRACE(c.flag);
+        std::filesystem::remove_all(out);
+        std::filesystem::create_symlink("/dev/null", out);
+        const std::vector<std::string> args = {"--headless", "--frames", "3", "--data-dir",
+                                               Data(),       c.flag,     out};
+        Outcome o = Run(args);
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_TRUE(std::filesystem::is_symlink(out));
+        EXPECT_EQ(std::filesystem::read_symlink(out), "/dev/null");
+
+        std::filesystem::remove(out);
+        std::filesystem::create_directory(out);
+        o = Run(args);
+        EXPECT_EQ(o.code, c.refusedCode) << o.err;
+        EXPECT_THAT(o.err, HasSubstr(out + " is a folder"));
+        EXPECT_TRUE(std::filesystem::is_directory(out));
+    }
+}
+
+TEST_F(Executable, ALastRunThatCannotBeKeptFailsTheExit) {
+    std::filesystem::create_directories(Data() + "/last-run.txt");
+    const Outcome o = Run({"--headless", "--frames", "3", "--data-dir", Data()});
+    EXPECT_EQ(o.code, 4);
+    EXPECT_THAT(o.err, HasSubstr("cannot keep the session's input in " + Data() + "/last-run.txt"));
+}
+
+// The game's own recording of a long session (here a million taps in one frame: 18 MiB of recording,
+// beyond what the game once read back) plays again, to the byte of the dump.
+TEST_F(Executable, ARecordingOfAnyLengthPlaysAgain) {
+    {
+        std::ofstream taps(folder / "taps");
+        for (int i = 0; i < 500000; ++i) taps << "0.5 press\n0.5 release\n";
+    }
+    const std::string recording = folder / "session.txt";
+    auto play = [&](const std::vector<std::string>& args) {
+        std::filesystem::remove_all(Data());
+        std::vector<std::string> all = {"--headless",   "--frames",           "40", "--data-dir", Data(),
+                                        "--dump-state", folder / "state.json"};
+        all.insert(all.end(), args.begin(), args.end());
+        const Outcome o = Run(all);
+        EXPECT_EQ(o.code, 0) << o.err;
+        return TempFolder::Read(folder / "state.json");
+    };
+    const std::string recorded = play({"--seed", "3", "--input", folder / "taps", "--record", recording});
+    EXPECT_GT(std::filesystem::file_size(recording), 16u << 20);
+    EXPECT_EQ(TempFolder::Read(Data() + "/last-run.txt"), TempFolder::Read(recording));
+    EXPECT_TRUE(play({"--input", recording}) == recorded) << "the replay's dump differs";
 }
 
 // A session is recorded with its seed, scene and frame time; the recording alone plays it again to the

@@ -150,6 +150,7 @@ void InputFile::Close() {
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      inPlace_(other.inPlace_),
       path_(std::move(other.path_)),
       tempPath_(std::move(other.tempPath_)),
       error_(std::move(other.error_)) {
@@ -160,6 +161,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
         Discard();
         fd_ = std::exchange(other.fd_, -1);
+        inPlace_ = other.inPlace_;
         path_ = std::move(other.path_);
         tempPath_ = std::move(other.tempPath_);
         error_ = std::move(other.error_);
@@ -195,33 +197,58 @@ bool OutputFile::Write(std::string_view text) {
     return Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+bool OutputFile::Sync() {
+    if (InjectedFault(FileStep::SyncFile, path_)) {
+        error_ = "cannot sync " + tempPath_ + ": " + Reason(errno);
+        return false;
+    }
+    if (::fsync(fd_) == 0) return true;
+    // A device or a pipe has nothing to sync.
+    if (inPlace_ && (errno == EINVAL || errno == EROFS || errno == ENOTSUP)) return true;
+    error_ = "cannot sync " + (tempPath_.empty() ? path_ : tempPath_) + ": " + Reason(errno);
+    return false;
+}
+
+bool OutputFile::Rename() {
+    if (InjectedFault(FileStep::Rename, path_) || ::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        error_ = "cannot replace " + path_ + ": " + Reason(errno);
+        return false;
+    }
+    tempPath_.clear();
+    return SyncFolder(FolderOf(path_), path_, error_);
+}
+
 bool OutputFile::Close() {
     if (fd_ < 0) {
         if (error_.empty()) error_ = "file " + path_ + " is not open for writing";
         return false;
     }
-    if (!error_.empty()) {
-        Discard();
-        return false;
-    }
-    if (InjectedFault(FileStep::SyncFile, path_) || ::fsync(fd_) != 0) {
-        error_ = "cannot sync " + tempPath_ + ": " + Reason(errno);
+    if (!error_.empty() || !Sync()) {
         Discard();
         return false;
     }
     const bool injected = InjectedFault(FileStep::CloseFile, path_);
     if (::close(std::exchange(fd_, -1)) != 0 || injected) {
-        error_ = "cannot close " + tempPath_ + ": " + Reason(injected ? EIO : errno);
+        error_ =
+            "cannot close " + (tempPath_.empty() ? path_ : tempPath_) + ": " + Reason(injected ? EIO : errno);
         Discard();
         return false;
     }
-    if (InjectedFault(FileStep::Rename, path_) || ::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-        error_ = "cannot replace " + path_ + ": " + Reason(errno);
+    if (tempPath_.empty()) return true;  // in place, or published before
+    if (!Rename()) {
         Discard();
         return false;
     }
-    tempPath_.clear();
-    return SyncFolder(FolderOf(path_), path_, error_);
+    return true;
+}
+
+bool OutputFile::Publish() {
+    if (!IsOpen()) {
+        if (error_.empty()) error_ = "file " + path_ + " is not open for writing";
+        return false;
+    }
+    if (tempPath_.empty()) return true;
+    return Sync() && Rename();
 }
 
 void OutputFile::Discard() {
@@ -269,10 +296,64 @@ ReadResult Files::ReadAll(const std::string& path, std::size_t maxBytes) {
     return file.ReadToEnd(maxBytes);
 }
 
+namespace {
+
+/// What an output path leads to: the file to replace (the path itself, or the file a link leads to),
+/// or a device or pipe to write in place, or why it can be neither.
+struct OutputTarget {
+    std::string replace;
+    bool inPlace = false;
+    std::string refusal;
+
+    static OutputTarget Replace(std::string path) { return {std::move(path), false, {}}; }
+    static OutputTarget Refuse(std::string why) { return {{}, false, std::move(why)}; }
+};
+
+OutputTarget TargetOf(const std::string& path) {
+    struct stat at {};
+    if (::lstat(path.c_str(), &at) != 0 || S_ISREG(at.st_mode)) return OutputTarget::Replace(path);
+    struct stat to {};
+    const bool link = S_ISLNK(at.st_mode);
+    if (link && ::stat(path.c_str(), &to) != 0)
+        return OutputTarget::Refuse(path + " is a link to nothing (" + Reason(errno) +
+                                    "): it is not replaced");
+    const mode_t mode = link ? to.st_mode : at.st_mode;
+    if (S_ISCHR(mode) || S_ISFIFO(mode)) return {path, true, {}};
+    if (S_ISREG(mode)) {
+        std::error_code ec;
+        const auto real = std::filesystem::canonical(path, ec);
+        if (!ec) return OutputTarget::Replace(real.string());
+        return OutputTarget::Refuse("cannot follow the link " + path + ": " + ec.message());
+    }
+    return OutputTarget::Refuse(path + (S_ISDIR(mode) ? " is a folder" : " is not a regular file") +
+                                ": it is not replaced");
+}
+
+}  // namespace
+
 OutputFile Files::CreateReplacing(const std::string& path) {
     OutputFile file;
     file.path_ = path;
-    std::string pattern = path + ".tmp-XXXXXX";
+    const OutputTarget target = TargetOf(path);
+    if (!target.refusal.empty()) {
+        file.error_ = target.refusal;
+        return file;
+    }
+    if (target.inPlace) {
+        // Without a reader a pipe would hold us for ever: opened without waiting, then written waiting.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            file.error_ = "cannot write to " + path + ": " +
+                          (errno == ENXIO ? std::string("no process reads that pipe") : Reason(errno));
+            return file;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        file.fd_ = fd;
+        file.inPlace_ = true;
+        return file;
+    }
+    file.path_ = target.replace;
+    std::string pattern = target.replace + ".tmp-XXXXXX";
     if (InjectedFault(FileStep::CreateTemp, path)) {
         file.error_ = "cannot create a temporary file beside " + path + ": " + Reason(errno);
         return file;

@@ -83,6 +83,12 @@ class InputFile {
 /// A file being written in place of an old one. Bytes go to a temporary file in the same folder; `Close`
 /// syncs it, renames it over the old file and syncs the folder. If anything fails, or the object is
 /// destroyed without `Close`, the old file stays as it was and the temporary file is removed.
+///
+/// What stands at the path decides how it is written: a regular file (or nothing) is replaced as above;
+/// through a link to a regular file, the file linked to is replaced and the link stays; a character
+/// device or a pipe (`/dev/null`, a terminal, a FIFO a reader holds open) is written in place, as a
+/// stream, and never replaced. Anything else (a folder, a socket, a link to nothing) is refused at
+/// creation, naming the path.
 class OutputFile {
   public:
     OutputFile() = default;
@@ -106,10 +112,20 @@ class OutputFile {
     bool Close();
     /// Gives up: removes the temporary file and keeps the old one.
     void Discard();
+    /// Puts what was written so far in place of the old file (synced, like `Close`) and goes on: later
+    /// writes grow the file in place, and `Close` syncs them. For a file that should be there, as far
+    /// as it goes, if the process is killed before it ends. A device or a pipe has nothing to publish.
+    bool Publish();
+    /// True when the path is a device or a pipe, written in place.
+    bool InPlace() const { return inPlace_; }
 
   private:
     friend class Files;
+    bool Sync();
+    bool Rename();
+
     int fd_ = -1;
+    bool inPlace_ = false;
     std::string path_;
     std::string tempPath_;
     std::string error_;
@@ -127,7 +143,8 @@ class Files {
     /// Opens an existing file for reading; never creates one. Check `IsOpen()`, the reason is in `Error()`.
     static InputFile OpenExisting(const std::string& path);
     /// Starts replacing (or creating) `path`; nothing changes on disk at `path` until `Close`.
-    /// Check `IsOpen()`: it fails at once when the folder does not exist or cannot be written.
+    /// Check `IsOpen()`: it fails at once when the folder does not exist or cannot be written, or what
+    /// stands at `path` is no file to replace (see OutputFile).
     static OutputFile CreateReplacing(const std::string& path);
     /// Create, write, close in one call.
     static IoStatus ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -202,11 +202,12 @@ TEST_F(DataFolderTest, ALockThatIsNotARegularFileIsRefusedNamingIt) {
     };
     const std::string elsewhere = temp / "elsewhere";
     const Case cases[] = {
-        {"a dangling link", [&](const std::string& lock) { ::symlink(elsewhere.c_str(), lock.c_str()); }},
+        {"a dangling link",
+         [&](const std::string& lock) { std::filesystem::create_symlink(elsewhere, lock); }},
         {"a link to a file",
          [&](const std::string& lock) {
              TempFolder::Write(elsewhere, "");
-             ::symlink(elsewhere.c_str(), lock.c_str());
+             std::filesystem::create_symlink(elsewhere, lock);
          }},
         {"a pipe", [](const std::string& lock) { ::mkfifo(lock.c_str(), 0600); }},
         {"a folder", [](const std::string& lock) { std::filesystem::create_directory(lock); }},

@@ -1,8 +1,12 @@
 #include "platform/persist/Files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "support/CaseName.h"
 #include "support/TempFolder.h"
@@ -139,6 +143,91 @@ TEST_F(FilesTest, ReplacingAFolderFailsAndRemovesTheTemporaryFile) {
     TempFolder::Write(sub + "/inside", "x");
     EXPECT_FALSE(Files::ReplaceAtomically(sub, "data"));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"sub"});
+}
+
+// An output path that is no regular file is never replaced by one: a device or a pipe is written in
+// place, a link leads to the file it names, and what cannot be written that way is refused, named.
+TEST_F(FilesTest, WhatStandsAtAnOutputPathIsWrittenThroughOrRefusedNeverReplaced) {
+    const std::string path = folder / "out";
+    auto kind = [&] {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) return std::string("nothing");
+        if (S_ISLNK(info.st_mode)) return "a link to " + std::filesystem::read_symlink(path).string();
+        if (S_ISFIFO(info.st_mode)) return std::string("a pipe");
+        return std::string(S_ISREG(info.st_mode) ? "a file" : "something else");
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool written;
+        std::string mentions;  // in the refusal
+    };
+    const std::string target = folder / "target";
+    const Case cases[] = {
+        {"a link to the null device", [&] { std::filesystem::create_symlink("/dev/null", path); }, true, ""},
+        {"a link to a file",
+         [&] {
+             TempFolder::Write(target, "old");
+             std::filesystem::create_symlink(target, path);
+         },
+         true, ""},
+        {"a link to nothing", [&] { std::filesystem::create_symlink(target, path); }, false,
+         "a link to nothing"},
+        {"a pipe nobody reads", [&] { ::mkfifo(path.c_str(), 0600); }, false, "no process reads that pipe"},
+        {"a folder", [&] { std::filesystem::create_directory(path); }, false, "is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        std::filesystem::remove(target);
+        c.make();
+        const std::string before = kind();
+        const IoStatus status = Files::ReplaceAtomically(path, "new");
+        EXPECT_EQ(bool(status), c.written) << status.error;
+        EXPECT_NE(status.error.find(c.mentions), std::string::npos) << status.error;
+        if (!c.written) {
+            EXPECT_NE(status.error.find(path), std::string::npos) << status.error;
+        }
+        EXPECT_EQ(kind(), before);
+        EXPECT_EQ(std::filesystem::exists(target), std::string(c.name) == "a link to a file");
+        if (std::filesystem::exists(target)) {
+            EXPECT_EQ(TempFolder::Read(target), "new");
+        }
+        EXPECT_EQ(folder.Names().size(), std::filesystem::exists(target) ? 2u : 1u)
+            << "a temporary file is left";
+    }
+}
+
+TEST_F(FilesTest, APipeWithAReaderIsWrittenInPlace) {
+    const std::string pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    OutputFile out = Files::CreateReplacing(pipe);
+    ASSERT_TRUE(out.IsOpen()) << out.Error();
+    EXPECT_TRUE(out.InPlace());
+    EXPECT_TRUE(out.Write("through the pipe"));
+    EXPECT_TRUE(out.Publish()) << "a pipe has nothing to publish, and that is no failure";
+    EXPECT_TRUE(out.Close()) << out.Error();
+    char got[64] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 16);
+    ::close(reader);
+    EXPECT_EQ(std::string(got), "through the pipe");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"pipe"});
+}
+
+// Published, a file is in place as far as it was written, and grows in place from then on.
+TEST_F(FilesTest, APublishedFileIsInPlaceAndGoesOnGrowing) {
+    TempFolder::Write(file, "old");
+    OutputFile out = Files::CreateReplacing(file);
+    ASSERT_TRUE(out.Write("first part"));
+    EXPECT_EQ(TempFolder::Read(file), "old");
+    ASSERT_TRUE(out.Publish()) << out.Error();
+    EXPECT_EQ(TempFolder::Read(file), "first part");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"playerInfo.dat"});
+    ASSERT_TRUE(out.Write(", second part"));
+    ASSERT_TRUE(out.Close()) << out.Error();
+    EXPECT_EQ(TempFolder::Read(file), "first part, second part");
 }
 
 TEST_F(FilesTest, ReadAllReturnsTheBytesOrSaysWhy) {
