@@ -89,6 +89,7 @@ bool Game::SaveRecording() {
 
 const platform::SceneEntry& Game::ChosenScene() {
     const std::string wanted = options_.scene.value_or("0");
+    if (!IsIndex(wanted)) platform::AssetFolder::CheckName("scene", wanted);
     const auto& scenes = world_.scenes();
     const platform::SceneEntry* e = IsIndex(wanted) ? scenes.Find(std::stoi(wanted)) : scenes.Find(wanted);
     if (!e)

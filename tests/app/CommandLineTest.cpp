@@ -335,6 +335,55 @@ TEST_F(Executable, DesignerDataOutOfRangeStopsTheGameBeforeItStarts) {
     }
 }
 
+// A name of any kind of asset that would lead out of the asset folder is refused as no name of its kind,
+// before anything is read there: a scene in the build list or on the command line, a template, a
+// sprite, a sound and a data asset named by a field.
+TEST_F(Executable, AnAssetNameThatLeavesTheAssetFolderIsRefused) {
+    using Pointer = nlohmann::json::json_pointer;
+    struct Case {
+        const char* file;     // in the assets ("" for none)
+        const char* pointer;  // the value replaced
+        const char* name;     // its new value; "@" stands for the folder outside the assets
+        const char* scene;    // --scene
+        const char* mentions;
+    };
+    const std::filesystem::path outside = folder / "outside";
+    std::filesystem::create_directories(outside);
+    for (const Case c : {
+             Case{"scenes/build.json", "/scenes/0", "../../outside/evil", "0",
+                  "build.json: field \"scenes[0]\": \"../../outside/evil\" is not a scene name"},
+             Case{"", "", "", "../../outside/evil", "\"../../outside/evil\" is not a scene name"},
+             Case{"templates/Hazard.json", "/components/2/fields/sprite", "@/evil", "2_Game",
+                  "is not a sprite name"},
+             Case{"templates/Hazard.json", "/components/2/fields/sprite", "../../outside/evil", "2_Game",
+                  "\"../../outside/evil\" is not a sprite name"},
+             Case{"templates/Music.json", "/components/0/fields/clip", "../../outside/evil", "2_Game",
+                  "\"../../outside/evil\" is not a sound name"},
+             Case{"templates/Shaft.json", "/components/1/fields/LevelSettings", "../../outside/evil",
+                  "2_Game", "\"../../outside/evil\" is not a data asset name"},
+             Case{"templates/Shaft.json", "/children/4/template", "../../outside/evil", "2_Game",
+                  "\"../../outside/evil\" is not a template name"},
+         }) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.pointer + " = " + c.name);
+        const std::filesystem::path assets = folder / "assets";
+        std::filesystem::remove_all(assets);
+        std::filesystem::copy(MUMBO_ASSET_DIR, assets, std::filesystem::copy_options::recursive);
+        std::string name = c.name;
+        if (name.starts_with("@")) name = outside.string() + name.substr(1);
+        if (*c.file) {
+            const std::string file = assets / c.file;
+            nlohmann::json j = nlohmann::json::parse(TempFolder::Read(file));
+            j[Pointer(c.pointer)] = name;
+            TempFolder::Write(file, j.dump());
+        }
+        TempFolder::Write(outside / "evil.json", "{\"objects\": []}");  // what the name would lead to
+        const Outcome o = Run({"--headless", "--scene", c.scene, "--frames", "5", "--data-dir", Data()},
+                              "MUMBO_ASSET_DIR=" + Quote(assets));
+        EXPECT_EQ(o.code, 3) << o.err;
+        EXPECT_THAT(o.err, HasSubstr(c.mentions));
+    }
+}
+
 // ---- The data folder ----------------------------------------------------------------------------
 
 TEST_F(Executable, ADataFolderThatCannotBeUsedExitsWithTheIoCode) {

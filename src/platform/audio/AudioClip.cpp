@@ -190,8 +190,7 @@ ClipData Make(const std::string& name, SoundRecipe recipe) {
 }
 
 ClipData MakeFromFile(const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
-        throw AssetError(Quoted(name) + ": not a clip name (a recipe file name without folder or .json)");
+    AssetFolder::CheckName("sound", name);
     const std::filesystem::path file =
         std::filesystem::path(AssetFolder::Path()) / "sounds" / (name + ".json");
     std::error_code ec;

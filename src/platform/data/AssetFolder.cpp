@@ -1,7 +1,11 @@
 #include "platform/data/AssetFolder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+
+#include "platform/base/AssetError.h"
+#include "platform/base/Printable.h"
 
 namespace platform {
 namespace {
@@ -38,6 +42,18 @@ std::string AssetFolder::Path() {
     if (const char* env = std::getenv("MUMBO_ASSET_DIR"); env && *env) return WithoutTrailingSlash(env);
     static const std::string beside = BesideExecutable();
     return beside;
+}
+
+void AssetFolder::CheckName(std::string_view kind, std::string_view name, bool inSubfolders) {
+    bool bad = name.empty();
+    for (std::size_t start = 0; !bad && start <= name.size();) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        bad = part.empty() || part[0] == '.' || (end < name.size() && !inSubfolders);
+        for (const char c : part) bad = bad || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        start = end + 1;
+    }
+    if (bad) throw AssetError(Quoted(name) + " is not a " + std::string(kind) + " name");
 }
 
 void AssetFolder::Set(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Where the designer data lives: the folder holding scenes/, templates/, sprites/, sounds/ and tuning/.
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -14,6 +15,13 @@ class AssetFolder {
     static void Set(const std::string& path);
     /// `Path() + "/" + relative`.
     static std::string File(const std::string& relative) { return Path() + "/" + relative; }
+
+    /// Every name of an asset (a scene, template, sprite, sound or data asset) goes through here before
+    /// it becomes a path: it must stay in its folder of the assets. Refused, with an AssetError
+    /// "\"NAME\" is not a KIND name", is an empty name, one with a part that is empty or starts with "."
+    /// (so no "..", nothing hidden), a leading "/", a backslash or a control byte, and any "/" at all where
+    /// `inSubfolders` is false.
+    static void CheckName(std::string_view kind, std::string_view name, bool inSubfolders = false);
 };
 
 }  // namespace platform

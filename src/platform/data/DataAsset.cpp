@@ -12,6 +12,7 @@ nlohmann::json detail::ReadAssetJson(const std::string& relativePath) {
 
 void detail::ReadDataAsset(const std::string& name, const std::function<void(JsonFieldReader&)>& fill,
                            const std::function<void(JsonFieldReader&)>& check) {
+    AssetFolder::CheckName("data asset", name);
     std::string file = "data/";  // built by appending: GCC 12 warns falsely on "literal" + string here
     file += name;
     file += ".json";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/data/AssetFolder.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/ReadAhead.h"
 #include "platform/data/SceneFile.h"
@@ -36,6 +37,11 @@ std::vector<std::string> ReadBuildList(const std::string& folder) {
         const std::string at = file + ": field \"scenes[" + std::to_string(i) + "]\": ";
         if (!n.is_string() || n.get_ref<const std::string&>().empty())
             throw AssetError(at + "expected a scene name");
+        try {
+            AssetFolder::CheckName("scene", n.get_ref<const std::string&>());
+        } catch (const AssetError& e) {
+            throw AssetError(at + e.what());
+        }
         if (std::find(names.begin(), names.end(), n.get<std::string>()) != names.end())
             throw AssetError(at + "\"" + n.get<std::string>() + "\" is listed twice");
         names.push_back(n.get<std::string>());
@@ -48,7 +54,7 @@ std::vector<std::string> OtherSceneFiles(const std::string& folder, const std::v
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
         const auto& p = e.path();
-        if (p.extension() != ".json" || p.stem() == "build") continue;
+        if (p.extension() != ".json" || p.stem() == "build" || p.stem().string().starts_with('.')) continue;
         if (std::find(listed.begin(), listed.end(), p.stem().string()) == listed.end())
             found.insert(p.stem());
     }

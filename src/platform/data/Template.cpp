@@ -40,17 +40,12 @@ std::string FileOf(const std::string& name) {
     return AssetFolder::File("templates/" + name + ".json");
 }
 
-void CheckName(const std::string& name) {
-    const bool bad = name.empty() || name[0] == '.' || name.find_first_of("/\\") != std::string::npos;
-    if (bad) throw AssetError("\"" + name + "\" is not a template name");
-}
-
 }  // namespace
 
 Template Template::Load(const std::string& name) {
     auto& cache = Cache();
     if (const auto it = cache.find(name); it != cache.end()) return Template(it->second);
-    CheckName(name);
+    AssetFolder::CheckName("template", name);
     auto slot = std::make_shared<detail::TemplateSlot>();
     slot->name = name;
     cache[name] = slot;  // in place while reading: a field may name the template it sits in

@@ -42,8 +42,7 @@ Sprite Sprite::Make(SpriteRecipe recipe) {
 Sprite Sprite::Load(const std::string& name) {
     if (const auto it = made().find(name); it != made().end()) return it->second;
     if (const auto it = loaded().find(name); it != loaded().end()) return it->second;
-    if (name.empty() || name.find("..") != std::string::npos)
-        throw AssetError("sprite \"" + name + "\": not a sprite name");
+    AssetFolder::CheckName("sprite", name, true);  // a recipe may sit in a subfolder
     const auto file = std::filesystem::path(AssetFolder::Path()) / "sprites" / (name + ".json");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
