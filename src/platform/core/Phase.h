@@ -1,7 +1,8 @@
 #pragma once
-// One frame, top to bottom. World::RunFrame walks these steps in this order; each engine system names the
-// one phase it runs in (WorldSystem::phase), and systems of one phase run in the order they were installed.
-// The world's own steps are listed too, so the whole frame reads in one place.
+// One frame, top to bottom: the one list of the frame's steps. World::RunFrame walks the phases in the
+// order written here; each engine system names the one phase it runs in (WorldSystem::phase), and systems
+// of one phase run in the order they were installed. The world's own steps are listed too, so the whole
+// frame reads in one place.
 namespace platform {
 
 enum class Phase {
@@ -20,6 +21,9 @@ enum class Phase {
     Draw,             // the picture: the window, or a screenshot
     EndOfFrame,       // objects destroyed at the end of the frame go; then a requested scene switch
 };
+
+/// How many phases a frame has: RunFrame runs Phase 0 to kPhaseCount - 1.
+constexpr int kPhaseCount = static_cast<int>(Phase::EndOfFrame) + 1;
 
 /// Whether systems may run in the phase; the others are the world's own steps.
 constexpr bool IsSystemPhase(Phase p) {

@@ -78,21 +78,33 @@ void World::RunFrame(double unscaledDelta, const Drawing& draw) {
         ~CurrentScope() { gCurrent = outer; }
     } scope{gCurrent};
     gCurrent = this;
-    input_.BeginFrame();
-    AdvanceTime(unscaledDelta);
-    RunStarts();
-    RunSystems(Phase::InterfaceClicks);
-    RunSystems(Phase::Physics);
-    RunSystems(Phase::Audio);
-    RunUpdates();
-    RunRoutines();
-    RunDelayedCalls();
-    RunSystems(Phase::Tweens);
-    RunSystems(Phase::Services);
-    RunSystems(Phase::Effects);
-    if (draw) draw(*this);
-    EndOfFrame();
-    input_.EndFrame();
+    for (int phase = 0; phase < kPhaseCount; ++phase)
+        RunPhase(static_cast<Phase>(phase), unscaledDelta, draw);
+}
+
+void World::RunPhase(Phase phase, double unscaledDelta, const Drawing& draw) {
+    switch (phase) {
+        case Phase::Input:
+            return input_.BeginFrame();
+        case Phase::Time:
+            return AdvanceTime(unscaledDelta);
+        case Phase::Starts:
+            return RunStarts();
+        case Phase::Updates:
+            return RunUpdates();
+        case Phase::Routines:
+            return RunRoutines();
+        case Phase::DelayedCalls:
+            return RunDelayedCalls();
+        case Phase::Draw:
+            if (draw) draw(*this);
+            return;
+        case Phase::EndOfFrame:
+            EndOfFrame();
+            return input_.EndFrame();
+        default:
+            return RunSystems(phase);
+    }
 }
 
 void World::AdvanceTime(double unscaledDelta) {

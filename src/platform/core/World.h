@@ -107,6 +107,8 @@ class World {
     struct PendingCall;
     struct RunningRoutine;
 
+    /// One step of the frame: the world's own, or the systems of a system phase.
+    void RunPhase(Phase phase, double unscaledDelta, const Drawing& draw);
     void AdvanceTime(double unscaledDelta);
     void RunSystems(Phase phase);
     void RegisterComponent(Component& c);

@@ -152,6 +152,57 @@ TEST_F(CoreTest, ARestingComponentIsLeftOutUntilWokenThenUpdatedInItsPlace) {
                                      "a.Update@6", "b.Update@6", "c.Update@6"));
 }
 
+// Every moment of one frame, in the frame's order: a component made before it starts, the systems of each
+// phase take their turn, updates come before routines, routines before delayed calls, the drawing after
+// every system, and objects destroyed at the end of the frame go last.
+class FramePhase : public WorldSystem {
+  public:
+    FramePhase(Phase phase, std::string name) : phase_(phase), name_(std::move(name)) {}
+    Phase phase() const override { return phase_; }
+    void Run(World&) override { Log().push_back(name_); }
+
+  private:
+    Phase phase_;
+    std::string name_;
+};
+
+class FrameMoments : public Component {
+  public:
+    void Start() override { Log().push_back("Start"); }
+    void Update() override {
+        Log().push_back("Update");
+        if (Time::frameCount() == 1) {
+            StartRoutine(AfterAFrame());
+            Invoke(&FrameMoments::Delayed, kFrame / 2);
+        } else {
+            Destroy(gameObject());
+        }
+    }
+    void OnDestroy() override { Log().push_back("OnDestroy"); }
+    void Delayed() { Log().push_back("DelayedCall"); }
+
+  private:
+    Routine AfterAFrame() {
+        co_await NextFrame();
+        Log().push_back("Routine");
+    }
+};
+
+TEST_F(CoreTest, OneFrameRunsItsMomentsInTheOrderOfItsPhases) {
+    const std::pair<Phase, const char*> systemPhases[] = {
+        {Phase::Effects, "Effects"}, {Phase::Services, "Services"},      {Phase::Tweens, "Tweens"},
+        {Phase::Audio, "Audio"},     {Phase::InterfaceClicks, "Clicks"}, {Phase::Physics, "Physics"}};
+    for (const auto& [phase, name] : systemPhases) world.AddSystem(std::make_shared<FramePhase>(phase, name));
+    world.CreateObject("moments").AddComponent<FrameMoments>();
+    Frames(1);
+    Probe("late");  // made between frames: it starts on the next
+    Log().clear();
+    world.RunFrame(kFrame, [](World&) { Log().push_back("Draw"); });
+    EXPECT_THAT(
+        Log(), ElementsAre("late.Start@2", "Clicks", "Physics", "Audio", "Update", "late.Update@2", "Routine",
+                           "DelayedCall", "Tweens", "Services", "Effects", "Draw", "OnDestroy"));
+}
+
 // ---- Destruction --------------------------------------------------------------------------------
 
 struct DestroyCase {
