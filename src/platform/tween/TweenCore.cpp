@@ -21,34 +21,14 @@ void TweenCore::Rewind(TweenEvents& events) {
 }
 
 void TweenCore::Reset() {
-    started = false;
-    paused = false;
-    relative = false;
-    ease = Ease::OutQuad;
-    loopType = LoopType::Restart;
-    update = UpdateType::Normal;
-    loops = 1;
-    duration = 0;
-    delay = 0;
-    elapsed = 0;
-    target = nullptr;
-    life.reset();
-    parent = nullptr;
-    onComplete = nullptr;
+    static_cast<TimelineState&>(*this) = TimelineState{};
 }
 
 // ---- One value ----------------------------------------------------------------------------------
 
 void Tweener::Reset() {
     TweenCore::Reset();
-    property = TweenProperty::Custom;
-    floats = 1;
-    transform = nullptr;
-    from = {};
-    to = {};
-    get = nullptr;
-    set = nullptr;
-    shake = {};
+    static_cast<TweenerState&>(*this) = TweenerState{};
 }
 
 TweenValue Tweener::Read() const {
@@ -183,10 +163,8 @@ void Tweener::ShowShake(float progress) {
 
 void SequenceCore::Reset() {
     TweenCore::Reset();
+    static_cast<SequenceState&>(*this) = SequenceState{};
     children.clear();
-    lastPlaced = 0;
-    headLoop = 0;
-    head = -1;
 }
 
 bool SequenceCore::TargetAlive() const {

@@ -27,14 +27,11 @@ struct LoopPosition {
     double fraction = 0;
 };
 
-class TweenCore {
-  public:
-    explicit TweenCore(bool sequence) : isSequence(sequence) {}
-    virtual ~TweenCore() = default;
+class TweenCore;
 
-    const bool isSequence;
-    std::uint32_t generation = 1;
-    bool inUse = false;
+/// What a timeline is told and where it stands. Every tween and sequence starts from these values, when
+/// made and again each time the pool hands it out (TweenCore::Reset).
+struct TimelineState {
     bool started = false;  // its delay is over and it has read its start values
     bool paused = false;
     bool relative = false;
@@ -45,11 +42,21 @@ class TweenCore {
     double duration = 0;  // one loop
     double delay = 0;
     double elapsed = 0;  // on its own clock, delay included
-    long long createdFrame = 0;
     const void* target = nullptr;
     std::shared_ptr<Life> life;   // the object it dies with; empty when tied to none
     TweenCore* parent = nullptr;  // the sequence driving it
     std::function<void()> onComplete;
+};
+
+class TweenCore : public TimelineState {
+  public:
+    explicit TweenCore(bool sequence) : isSequence(sequence) {}
+    virtual ~TweenCore() = default;
+
+    const bool isSequence;
+    std::uint32_t generation = 1;
+    bool inUse = false;
+    long long createdFrame = 0;
 
     bool Endless() const { return loops < 0; }
     /// Play time after the delay, all loops; only meaningful when not endless.
@@ -87,11 +94,8 @@ enum class TweenProperty : std::uint8_t {
     Custom,
 };
 
-/// One value moving from `from` to `to`.
-class Tweener final : public TweenCore {
-  public:
-    Tweener() : TweenCore(false) {}
-
+/// What a tween of one value moves and how; back to these values on every Reset.
+struct TweenerState {
     TweenProperty property = TweenProperty::Custom;
     int floats = 1;  // how many of from/to's floats are in use
     Transform* transform = nullptr;
@@ -108,6 +112,12 @@ class Tweener final : public TweenCore {
         bool fadeOut = true;
         std::uint64_t seed = 0;
     } shake;
+};
+
+/// One value moving from `from` to `to`.
+class Tweener final : public TweenCore, public TweenerState {
+  public:
+    Tweener() : TweenCore(false) {}
 
     void Begin() override;
     void Show(LoopPosition pos, TweenEvents& events) override;
@@ -120,8 +130,16 @@ class Tweener final : public TweenCore {
     Vector3 ShakeOffset(float progress) const;
 };
 
+/// Where a sequence's timeline and play head stand; back to these values on every Reset.
+struct SequenceState {
+    double lastPlaced = 0;  // where the last appended, joined or inserted one starts
+    /// The play head: which loop, and where within it (-1: before the start).
+    long long headLoop = 0;
+    double head = -1;
+};
+
 /// A timeline of tweens and callbacks.
-class SequenceCore final : public TweenCore {
+class SequenceCore final : public TweenCore, public SequenceState {
   public:
     SequenceCore() : TweenCore(true) {}
 
@@ -133,12 +151,7 @@ class SequenceCore final : public TweenCore {
         bool touched = false;  // has shown something since the last rewind
         bool done = false;     // shown at its end, its completion reported
     };
-    std::vector<Child> children;
-    double lastPlaced = 0;  // where the last appended, joined or inserted one starts
-
-    /// The play head: which loop, and where within it (-1: before the start).
-    long long headLoop = 0;
-    double head = -1;
+    std::vector<Child> children;  // emptied on Reset, its buffer kept
 
     bool TargetAlive() const override;
     void Begin() override;
