@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 #include <optional>
+#include <thread>
 
 #include "platform/core/World.h"
+#include "platform/persist/PreferenceFile.h"
 #include "platform/persist/PreferenceStore.h"
 #include "progress/Settings.h"
 #include "support/TempFolder.h"
@@ -30,12 +33,26 @@ TEST_F(StorageTest, FreshInstallHasPlayCountZeroAndBothSwitchesOn) {
     EXPECT_FALSE(platform::Prefs::HasKey("music"));
 }
 
-TEST_F(StorageTest, IncreaseStoresTheNewCountAtOnce) {
+// A finished level is on the disk as soon as the writer has been, with no flush from anyone else: the
+// game may be killed on the finish screen.
+TEST_F(StorageTest, IncreaseSendsTheNewCountToTheDiskAtOnce) {
+    platform::tests::TempFolder folder;
+    platform::Prefs::Open(folder.Path());
     platform::Prefs::SetInt("Level", 4);
+    ASSERT_TRUE(platform::Prefs::Flush());
     Storage& s = world.CreateObject("Storage").AddComponent<Storage>();
     s.Increase();
     EXPECT_EQ(s.AmountPlayed, 5);
     EXPECT_EQ(platform::Prefs::GetInt("Level", 0), 5);
+
+    // Wait for the writer, handing it nothing: a count Increase left in memory never goes.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (platform::Prefs::Store().HasPendingWrites() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const platform::PreferenceValues onDisk =
+        platform::PreferenceFile(folder / platform::PreferenceStore::kFileName).Read().values;
+    ASSERT_TRUE(onDisk.contains("Level"));
+    EXPECT_EQ(std::get<std::int32_t>(onDisk.at("Level")), 5);
 }
 
 // Counts the game never writes below 0 play as 0; the count never wraps to a negative one.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "support/CaseName.h"
 
@@ -135,10 +136,14 @@ TEST(NrbfTest, LongNamesUseSeveralLengthBytes) {
     EXPECT_EQ(*read.record, record);
 }
 
+// Each cut is a buffer of its own, ending where the cut does: a read one byte past it is a read past the
+// end of a heap block, which the sanitizer build stops at.
 TEST(NrbfTest, EveryTruncationIsAnError) {
     const Bytes whole = HandMadePlayerData();
     for (std::size_t cut = 0; cut < whole.size(); ++cut) {
-        const NrbfDecodeResult read = DecodeRecord(std::span(whole.data(), cut));
+        const auto bytes = std::make_unique<std::uint8_t[]>(cut);
+        std::copy_n(whole.begin(), cut, bytes.get());
+        const NrbfDecodeResult read = DecodeRecord(std::span(bytes.get(), cut));
         EXPECT_FALSE(read) << "cut at " << cut;
         EXPECT_FALSE(read.error.empty()) << "cut at " << cut;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -384,6 +385,68 @@ TEST(TweenEase, EveryEaseStartsAtZeroAndLandsExactlyOnOne) {
     EXPECT_FALSE(EaseFromName("OutQuadd").has_value());
     EXPECT_NEAR(EaseValue(Ease::OutQuad, 0.5f), 0.75f, 1e-6);
     EXPECT_GT(EaseValue(Ease::OutBack, 0.7f), 1.0f);  // overshoots before settling
+}
+
+// Between its ends each ease follows the usual curve of its name, written here the textbook way: a swapped
+// power, a sine that does not come back down, or another overshoot shows at once.
+TEST(TweenEase, EveryEaseFollowsItsCurveBetweenItsEnds) {
+    constexpr double pi = 3.14159265358979323846;
+    constexpr double back = 1.70158, backInOut = back * 1.525;
+    const auto bounce = [](double t) {
+        constexpr double n = 7.5625, d = 2.75;
+        if (t < 1 / d) return n * t * t;
+        if (t < 2 / d) return n * (t - 1.5 / d) * (t - 1.5 / d) + 0.75;
+        if (t < 2.5 / d) return n * (t - 2.25 / d) * (t - 2.25 / d) + 0.9375;
+        return n * (t - 2.625 / d) * (t - 2.625 / d) + 0.984375;
+    };
+    struct Case {
+        Ease ease;
+        const char* name;
+        std::function<double(double)> curve;
+    };
+    const Case cases[] = {
+        {Ease::Linear, "Linear", [](double t) { return t; }},
+        {Ease::InSine, "InSine", [&](double t) { return 1 - std::cos(t * pi / 2); }},
+        {Ease::OutSine, "OutSine", [&](double t) { return std::sin(t * pi / 2); }},
+        {Ease::InOutSine, "InOutSine", [&](double t) { return -(std::cos(pi * t) - 1) / 2; }},
+        {Ease::InQuad, "InQuad", [](double t) { return std::pow(t, 2); }},
+        {Ease::OutQuad, "OutQuad", [](double t) { return 1 - std::pow(1 - t, 2); }},
+        {Ease::InOutQuad, "InOutQuad",
+         [](double t) { return t < 0.5 ? 2 * std::pow(t, 2) : 1 - std::pow(-2 * t + 2, 2) / 2; }},
+        {Ease::InCubic, "InCubic", [](double t) { return std::pow(t, 3); }},
+        {Ease::OutCubic, "OutCubic", [](double t) { return 1 - std::pow(1 - t, 3); }},
+        {Ease::InOutCubic, "InOutCubic",
+         [](double t) { return t < 0.5 ? 4 * std::pow(t, 3) : 1 - std::pow(-2 * t + 2, 3) / 2; }},
+        {Ease::InBack, "InBack",
+         [&](double t) { return (back + 1) * std::pow(t, 3) - back * std::pow(t, 2); }},
+        {Ease::OutBack, "OutBack",
+         [&](double t) { return 1 + (back + 1) * std::pow(t - 1, 3) + back * std::pow(t - 1, 2); }},
+        {Ease::InOutBack, "InOutBack",
+         [&](double t) {
+             return t < 0.5 ? std::pow(2 * t, 2) * ((backInOut + 1) * 2 * t - backInOut) / 2
+                            : (std::pow(2 * t - 2, 2) * ((backInOut + 1) * (2 * t - 2) + backInOut) + 2) / 2;
+         }},
+        {Ease::InBounce, "InBounce", [&](double t) { return 1 - bounce(1 - t); }},
+        {Ease::OutBounce, "OutBounce", bounce},
+        {Ease::InOutBounce, "InOutBounce",
+         [&](double t) { return t < 0.5 ? (1 - bounce(1 - 2 * t)) / 2 : (1 + bounce(2 * t - 1)) / 2; }},
+        {Ease::InElastic, "InElastic",
+         [&](double t) { return -std::pow(2, 10 * t - 10) * std::sin((t * 10 - 10.75) * (2 * pi / 3)); }},
+        {Ease::OutElastic, "OutElastic",
+         [&](double t) { return std::pow(2, -10 * t) * std::sin((t * 10 - 0.75) * (2 * pi / 3)) + 1; }},
+        {Ease::InOutElastic, "InOutElastic",
+         [&](double t) {
+             const double k = 2 * pi / 4.5;
+             return t < 0.5 ? -(std::pow(2, 20 * t - 10) * std::sin((20 * t - 11.125) * k)) / 2
+                            : (std::pow(2, -20 * t + 10) * std::sin((20 * t - 11.125) * k)) / 2 + 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EaseFromName(c.name), c.ease);
+        for (const float t : {0.1f, 0.25f, 0.4f, 0.5f, 0.6f, 0.75f, 0.9f})
+            EXPECT_NEAR(EaseValue(c.ease, t), c.curve(t), 2e-5) << "at " << t;
+    }
 }
 
 }  // namespace
