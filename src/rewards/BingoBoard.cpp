@@ -9,6 +9,7 @@
 #include "progress/GameManager.h"
 #include "rewards/FeedbackText.h"
 #include "rewards/LuckyImage.h"
+#include "rewards/PrizeEffects.h"
 #include "sound/SoundManager.h"
 
 namespace rewards {
@@ -26,12 +27,16 @@ struct Payout {
     const char* tag;
     int amount;
     platform::Ref<platform::ParticleSystem> BingoBoard::*effect;
+    void (sound::SoundManager::*sound)();
     const char* feedback;
 };
 constexpr Payout kPayouts[] = {
-    {"15", 15, &BingoBoard::_15Coins, "+15"},     {"25", 25, &BingoBoard::_25Coins, "+25"},
-    {"100", 100, &BingoBoard::_100Coins, "+100"}, {"150", 150, &BingoBoard::_150Coins, "+150"},
-    {"250", 250, &BingoBoard::_250Coins, "+250"}, {"Jackpot", 500, &BingoBoard::jackpotCoins, "Jackpot!"},
+    {"15", 15, &BingoBoard::_15Coins, &sound::SoundManager::PlayRewardSound, "+15"},
+    {"25", 25, &BingoBoard::_25Coins, &sound::SoundManager::PlayRewardSound, "+25"},
+    {"100", 100, &BingoBoard::_100Coins, &sound::SoundManager::PlayRewardSound, "+100"},
+    {"150", 150, &BingoBoard::_150Coins, &sound::SoundManager::PlayRewardSound, "+150"},
+    {"250", 250, &BingoBoard::_250Coins, &sound::SoundManager::PlayRewardSound, "+250"},
+    {"Jackpot", 500, &BingoBoard::jackpotCoins, &sound::SoundManager::PlayJackpotSound, "Jackpot!"},
 };
 
 }  // namespace
@@ -90,11 +95,9 @@ void BingoBoard::Pay(const platform::SceneObject& panel) {
         if (!panel.CompareTag(payout.tag)) continue;
         record.Cash = platform::math::SaturatingAdd(record.Cash, payout.amount);
         record.Save();
-        if (payout.effect == &BingoBoard::jackpotCoins)
-            sound::SoundManager::instance->PlayJackpotSound();
-        else
-            sound::SoundManager::instance->PlayRewardSound();
-        PlayOnly(this->*payout.effect);
+        sound::SoundManager& hub = *sound::SoundManager::instance;
+        (hub.*payout.sound)();
+        PlayOnly(*this, kPayouts, this->*payout.effect);
         FeedbackText::instance->ShowFeedback(payout.feedback);
         return;
     }
@@ -105,19 +108,6 @@ void BingoBoard::Pay(const platform::SceneObject& panel) {
         FeedbackText::instance->ShowFeedback("Bankrupt");
     }
     // Any other tag blinks and pays nothing.
-}
-
-void BingoBoard::PlayOnly(const platform::Ref<platform::ParticleSystem>& effect) {
-    for (const Payout& payout : kPayouts) {
-        platform::ParticleSystem& system = *(this->*payout.effect);
-        if (&(this->*payout.effect) == &effect) {
-            system.Clear();
-            system.Play();
-        } else {
-            system.Stop();
-            system.Clear();
-        }
-    }
 }
 
 }  // namespace rewards

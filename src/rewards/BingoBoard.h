@@ -72,8 +72,6 @@ class BingoBoard : public platform::Component {
     void SelectRandomPanel();
     /// By the panel's tag: the cash, saved, the sound, the effect, then the feedback text.
     void Pay(const platform::SceneObject& panel);
-    /// Clears and plays `effect`; stops and clears the other five.
-    void PlayOnly(const platform::Ref<platform::ParticleSystem>& effect);
 };
 
 }  // namespace rewards

@@ -6,6 +6,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "progress/GameManager.h"
 #include "rewards/Needle.h"
+#include "rewards/PrizeEffects.h"
 #include "sound/SoundManager.h"
 
 namespace rewards {
@@ -24,7 +25,6 @@ constexpr float kCreepTurnPerSpeed = -5;
 constexpr double kStartDelay = 0.5;
 constexpr double kReleaseNeedleDelay = 0.001;
 constexpr double kHideDelay = 3;
-constexpr int kJackpotFactor = 500;
 
 float DrawReducer() {
     return platform::Random::Range(kGentlestSlowDown, kSteepestSlowDown);
@@ -105,81 +105,60 @@ void Spinner::HideWheel() {
 
 // ---- Prizes -------------------------------------------------------------------------------------
 
-void Spinner::PayTimesMultiplier(int factor, const platform::Ref<platform::ParticleSystem>& effect) {
-    progress::GameManager& record = *progress::GameManager::Instance;
-    record.Cash = platform::math::SaturatingAdd(
-        record.Cash, platform::math::SaturatingMultiply(record.Multiplier, factor));
-    record.Save();
-    PlayOnly(effect);
-    if (&effect == &rewardanimJack)
-        sound::SoundManager::instance->PlayJackpotSound();
-    else
-        sound::SoundManager::instance->PlayRewardSound();
-}
+namespace {
+enum class Cash { TimesMultiplier, Nothing, Halved };
 
-void Spinner::PlayOnly(const platform::Ref<platform::ParticleSystem>& effect) {
-    for (const auto* each : {&rewardanim1, &rewardanim2, &rewardanim5, &rewardanim10, &rewardanim15,
-                             &rewardanim25, &rewardanim50, &rewardanim75, &rewardanim100, &rewardanimJack}) {
-        platform::ParticleSystem& system = **each;
-        if (each == &effect) {
-            system.Clear();
-            system.Play();
-        } else {
-            system.Stop();
-            system.Clear();
-        }
+struct Prize {
+    const char* tag;
+    Cash cash;
+    int factor;                                                // of the multiplier, when it pays
+    platform::Ref<platform::ParticleSystem> Spinner::*effect;  // played alone; nullptr: none is touched
+    void (sound::SoundManager::*sound)();
+};
+
+// Compared in this order; the first equal tag pays.
+constexpr Prize kPrizes[] = {
+    {"1", Cash::TimesMultiplier, 1, &Spinner::rewardanim1, &sound::SoundManager::PlayRewardSound},
+    {"2", Cash::TimesMultiplier, 2, &Spinner::rewardanim2, &sound::SoundManager::PlayRewardSound},
+    {"5", Cash::TimesMultiplier, 5, &Spinner::rewardanim5, &sound::SoundManager::PlayRewardSound},
+    {"10", Cash::TimesMultiplier, 10, &Spinner::rewardanim10, &sound::SoundManager::PlayRewardSound},
+    {"15", Cash::TimesMultiplier, 15, &Spinner::rewardanim15, &sound::SoundManager::PlayRewardSound},
+    {"25", Cash::TimesMultiplier, 25, &Spinner::rewardanim25, &sound::SoundManager::PlayRewardSound},
+    {"50", Cash::TimesMultiplier, 50, &Spinner::rewardanim50, &sound::SoundManager::PlayRewardSound},
+    {"75", Cash::TimesMultiplier, 75, &Spinner::rewardanim75, &sound::SoundManager::PlayRewardSound},
+    {"100", Cash::TimesMultiplier, 100, &Spinner::rewardanim100, &sound::SoundManager::PlayRewardSound},
+    {"0", Cash::Nothing, 0, nullptr, &sound::SoundManager::PlayBankruptSound},
+    {"Jackpot", Cash::TimesMultiplier, 500, &Spinner::rewardanimJack, &sound::SoundManager::PlayJackpotSound},
+    {"Bankrupt", Cash::Halved, 0, nullptr, &sound::SoundManager::PlayBankruptSound},
+};
+
+void PayCash(const Prize& prize) {
+    progress::GameManager& record = *progress::GameManager::Instance;
+    switch (prize.cash) {
+        case Cash::Nothing:
+            return;  // and no save
+        case Cash::TimesMultiplier:
+            record.Cash = platform::math::SaturatingAdd(
+                record.Cash, platform::math::SaturatingMultiply(record.Multiplier, prize.factor));
+            break;
+        case Cash::Halved:
+            record.Cash = std::max(0, record.Cash - record.Cash / 2);
+            break;
     }
-}
-
-void Spinner::_0Points() {
-    sound::SoundManager::instance->PlayBankruptSound();
-}
-
-void Spinner::_1Points() {
-    PayTimesMultiplier(1, rewardanim1);
-}
-
-void Spinner::_2Points() {
-    PayTimesMultiplier(2, rewardanim2);
-}
-
-void Spinner::_5Points() {
-    PayTimesMultiplier(5, rewardanim5);
-}
-
-void Spinner::_10Points() {
-    PayTimesMultiplier(10, rewardanim10);
-}
-
-void Spinner::_15Points() {
-    PayTimesMultiplier(15, rewardanim15);
-}
-
-void Spinner::_25Points() {
-    PayTimesMultiplier(25, rewardanim25);
-}
-
-void Spinner::_50Points() {
-    PayTimesMultiplier(50, rewardanim50);
-}
-
-void Spinner::_75Points() {
-    PayTimesMultiplier(75, rewardanim75);
-}
-
-void Spinner::_100Points() {
-    PayTimesMultiplier(100, rewardanim100);
-}
-
-void Spinner::JackpotPoints() {
-    PayTimesMultiplier(kJackpotFactor, rewardanimJack);
-}
-
-void Spinner::Bankrupt() {
-    progress::GameManager& record = *progress::GameManager::Instance;
-    record.Cash = std::max(0, record.Cash - record.Cash / 2);
     record.Save();
-    sound::SoundManager::instance->PlayBankruptSound();
+}
+}  // namespace
+
+bool Spinner::PayFor(const platform::SceneObject& segment) {
+    for (const Prize& prize : kPrizes) {
+        if (!segment.CompareTag(prize.tag)) continue;
+        PayCash(prize);
+        if (prize.effect) PlayOnly(*this, kPrizes, this->*prize.effect);
+        sound::SoundManager& hub = *sound::SoundManager::instance;
+        (hub.*prize.sound)();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace rewards

@@ -1,7 +1,8 @@
 #pragma once
 // The prize wheel. It owes one spin per finished level; while one is owed it starts a spin by itself,
 // speeds up to 10 degrees a frame, slows down at a rate drawn for each spin, and once at rest creeps on
-// until the needle meets a segment, whose tag decides the prize: cash times the player's multiplier.
+// until the needle meets a segment, whose tag decides the prize: cash times the player's multiplier, as
+// the prize table in Spinner.cpp says.
 // Speeds are per frame on purpose: the wheel does not read the frame time.
 #include "platform/core/Component.h"
 #include "platform/render/ParticleSystem.h"
@@ -50,19 +51,9 @@ class Spinner : public platform::Component {
     /// Lets the needle read the next spin's segment: the wheel's own delayed call.
     void StopChecking();
 
-    // The prizes, one a segment tag.
-    void _0Points();
-    void _1Points();
-    void _2Points();
-    void _5Points();
-    void _10Points();
-    void _15Points();
-    void _25Points();
-    void _50Points();
-    void _75Points();
-    void _100Points();
-    void JackpotPoints();
-    void Bankrupt();
+    /// Pays the prize of the segment the needle met, by its tag (the first of the prize table's tags it
+    /// equals): cash, the save, the prize's effect alone, its sound. False for a tag that is no prize.
+    bool PayFor(const platform::SceneObject& segment);
 
     template <class V>
     void Fields(V& v) {
@@ -96,10 +87,6 @@ class Spinner : public platform::Component {
     void HideWheel();
     void Turn(float degrees);
     void UpdateSpeed();
-    /// Cash + multiplier × `factor`, saved, then only `effect` of the ten played, then the reward sound (the
-    /// jackpot's own for the jackpot's effect).
-    void PayTimesMultiplier(int factor, const platform::Ref<platform::ParticleSystem>& effect);
-    void PlayOnly(const platform::Ref<platform::ParticleSystem>& effect);
 };
 
 }  // namespace rewards

@@ -29,6 +29,12 @@ class Wheel : public ::testing::Test {
     SceneObject& Segment(const char* tag) {
         return *s.world.FindByPath(std::string("PrizeWheel/Disc/") + tag);
     }
+    /// An object with only a tag, for the tags the stage's four segments lack.
+    SceneObject& Tagged(const char* tag) {
+        SceneObject& o = s.world.CreateObject(tag);
+        o.tag = tag;
+        return o;
+    }
     /// Starts a spin at once, as the first due "StopSpinning" does.
     void StartSpin(float reducer) {
         s.spinner->NumberOfSpins = 1;
@@ -208,29 +214,20 @@ TEST_F(Wheel, TheJackpotPaysFiveHundredTimesTheMultiplierSavedWithItsEffectAndSo
     EXPECT_EQ(s.OneShotsOf("reward"), 0);
 }
 
-TEST_F(Wheel, EachPrizeOperationPaysItsFactorTimesTheMultiplierWithItsOwnEffect) {
+TEST_F(Wheel, EachSegmentPaysItsFactorTimesTheMultiplierWithItsOwnEffect) {
     struct Case {
-        void (*pay)(rewards::Spinner&);
+        const char* tag;
         int factor;
         int effect;
     };
     record().Multiplier = 3;
     int cash = 0;
-    const Case cases[] = {
-        {[](rewards::Spinner& w) { w._1Points(); }, 1, 0},
-        {[](rewards::Spinner& w) { w._2Points(); }, 2, 1},
-        {[](rewards::Spinner& w) { w._5Points(); }, 5, 2},
-        {[](rewards::Spinner& w) { w._10Points(); }, 10, 3},
-        {[](rewards::Spinner& w) { w._15Points(); }, 15, 4},
-        {[](rewards::Spinner& w) { w._25Points(); }, 25, 5},
-        {[](rewards::Spinner& w) { w._50Points(); }, 50, 6},
-        {[](rewards::Spinner& w) { w._75Points(); }, 75, 7},
-        {[](rewards::Spinner& w) { w._100Points(); }, 100, 8},
-    };
+    const Case cases[] = {{"1", 1, 0},   {"2", 2, 1},   {"5", 5, 2},   {"10", 10, 3},  {"15", 15, 4},
+                          {"25", 25, 5}, {"50", 50, 6}, {"75", 75, 7}, {"100", 100, 8}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.factor);
+        SCOPED_TRACE(c.tag);
         const int sounds = s.OneShotsOf("reward");
-        c.pay(*s.spinner);
+        EXPECT_TRUE(s.spinner->PayFor(Tagged(c.tag)));
         cash += 3 * c.factor;
         EXPECT_EQ(record().Cash, cash);
         EXPECT_TRUE(s.effects[static_cast<size_t>(c.effect)]->isEmitting());
@@ -249,7 +246,7 @@ TEST_F(Wheel, BankruptHalvesTheCashRoundingTheLossDown) {
         record().Cash = c.cash;
         record().Best = 100;
         s.effects[3]->Play();
-        s.spinner->Bankrupt();
+        s.spinner->PayFor(Segment("Bankrupt"));
         EXPECT_EQ(record().Cash, c.left);
         EXPECT_TRUE(s.effects[3]->isEmitting()) << "no effect is touched";
     }
@@ -274,9 +271,9 @@ TEST_F(Wheel, ZeroPaysNothingWritesNothingAndStillUsesUpTheSpin) {
 TEST_F(Wheel, PrizesStopAtTheLargestCashInsteadOfWrapping) {
     record().Multiplier = std::numeric_limits<int>::max() / 100;
     record().Cash = std::numeric_limits<int>::max() - 10;
-    s.spinner->JackpotPoints();
+    s.spinner->PayFor(Segment("Jackpot"));
     EXPECT_EQ(record().Cash, std::numeric_limits<int>::max());
-    s.spinner->_1Points();
+    s.spinner->PayFor(Tagged("1"));
     EXPECT_EQ(record().Cash, std::numeric_limits<int>::max());
 }
 
