@@ -2,8 +2,8 @@
 """Writes the prize wheel: its template (assets/templates/PrizeWheel.json) and the sprites it is drawn
 with (assets/sprites/wheel_*.json).
 
-Sixteen segments, each a coloured wedge with its prize printed along it and a trigger box at the rim,
-where the needle meets it. The jackpot sits at the top, bankrupt opposite it, big prizes between small
+Sixteen segments, each a coloured wedge with its prize printed along it and a trigger box at the rim
+that the needle's tip reads. The jackpot sits at the top, bankrupt opposite it, big prizes between small
 ones. Edit the table below and run this again:
     tools/make_prize_wheel.py
 """
@@ -13,8 +13,9 @@ import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# (tag, printed label, wedge colour, label colour), counter-clockwise from the top: the way the wheel
-# turns, so a segment's next neighbour in this list is the one that reaches the needle after it.
+# (tag, printed label, wedge colour, label colour), counter-clockwise from the top. The wheel turns
+# counter-clockwise too, so the needle passes a segment's neighbour after it in this list first and the one
+# before it next.
 SEGMENTS = [
     ("Jackpot", "JACKPOT", "#ffc83d", "#8a2b0e"),
     ("5", "5", "#ff5a5f", "#ffffff"),
@@ -36,6 +37,13 @@ SEGMENTS = [
 
 RADIUS = 3.0  # world units, centre to the wedges' outer edge
 NEEDLE_REACH = 2.78  # where the needle's tip reads the segments
+NEEDLE_TIP = 0.005  # radius of the tip's trigger: as good as a point
+# Box2D reads a box as touching a little before its edge: it rounds the box by this skin.
+BOX_SKIN = 0.01
+# Once at rest the wheel creeps this far on (degrees) before the needle's first contact is read.
+CREEP = 0.2
+# Between one segment's trigger and the next, so the tip never touches two at once (degrees).
+HAIR = 0.1
 SHOWN_AT = [0, -2.2]  # below the middle of the view, over the finish
 HIDDEN_AT = [0, 15]  # above the view
 ORDER = 40  # sorting order of the wheel's back; the rest stack on it
@@ -163,9 +171,26 @@ def darker(colour, f=0.55):
     return "#" + "".join(f"{round(int(h[k:k + 2], 16) * f):02x}" for k in (0, 2, 4))
 
 
+def trigger_span():
+    """The x range, across the segment, of its trigger box.
+
+    Wherever the wheel comes to rest, the tip must read the segment it points at. The tip is live only at
+    rest (NeedleTip) and is read after one more creep, so each trigger covers its segment's arc moved on by
+    that creep, less a hair on the side the tip comes in from: at rest in the hair the tip touches nothing,
+    creeps on and meets this segment's trigger first. In the segment's own frame the tip, at an angle a
+    from the segment's middle (counter-clockwise), stands at x = -REACH sin a; it comes in at a = +half and
+    leaves at a = -half."""
+    half = 360 / len(SEGMENTS) / 2
+    reach = BOX_SKIN + NEEDLE_TIP
+    left = -NEEDLE_REACH * math.sin(math.radians(half - CREEP - HAIR)) + reach
+    right = NEEDLE_REACH * math.sin(math.radians(half + CREEP)) - reach
+    return left, right
+
+
 def segment(i, tag, label, colour, ink):
     angle = round(360 / len(SEGMENTS) * i, 4)
     long_word = len(label) > 3
+    left, right = trigger_span()
     return {
         "name": f"Segment{i:02d}",
         "tag": tag,
@@ -173,8 +198,8 @@ def segment(i, tag, label, colour, ink):
         "components": [
             {"type": "SpriteRenderer", "fields": {"sprite": "wheel_wedge", "color": colour, "sortingOrder": ORDER + 1}},
             {"type": "BoxCollider2D",
-             # Narrow, so the wheel comes to rest with the needle near the middle of its segment.
-             "fields": {"isTrigger": True, "layer": "Wheel", "offset": [0, NEEDLE_REACH], "size": [0.14, 0.3]}},
+             "fields": {"isTrigger": True, "layer": "Wheel", "offset": [round((left + right) / 2, 5), NEEDLE_REACH],
+                        "size": [round(right - left, 5), 0.3]}},
         ],
         "children": [{
             # Printed along the segment, reading out from the hub.
@@ -203,8 +228,9 @@ def wheel_template():
         "comment": "The prize wheel, placed on the main camera so it shows wherever the view has come to rest. "
                    "Its Animator's Spin flag slides it in from above the view and out again; it only ever moves "
                    "whole, so the needle meets no segment by its coming and going. The disc turns (Spinner); "
-                   "each segment carries its prize tag and a trigger box at the rim where the needle's tip "
-                   "(Needle) reads it. All its colliders are on the Wheel layer, which the scene keeps apart "
+                   "each segment carries its prize tag and a trigger box at the rim over its whole arc, and the "
+                   "needle's tip (Needle) is live only while the wheel rests, so it reads the segment it points "
+                   "at. All its colliders are on the Wheel layer, which the scene keeps apart "
                    "from the shaft's. Written by tools/make_prize_wheel.py.",
         "name": "PrizeWheel",
         "position": HIDDEN_AT + [10],
@@ -234,8 +260,9 @@ def wheel_template():
              "components": [
                  {"type": "SpriteRenderer", "fields": {"sprite": "wheel_needle", "sortingOrder": ORDER + 5}},
                  {"type": "CircleCollider2D",
-                  "fields": {"isTrigger": True, "layer": "Wheel", "offset": [0, 0.08], "radius": 0.06}},
+                  "fields": {"isTrigger": True, "layer": "Wheel", "offset": [0, 0.08], "radius": NEEDLE_TIP}},
                  {"type": "Needle"},
+                 {"type": "NeedleTip"},
              ]},
             {"name": "Effects", "position": [0, 1.2], "children": [effect(*e) for e in EFFECTS]},
         ],

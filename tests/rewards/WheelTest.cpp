@@ -279,12 +279,12 @@ TEST_F(Wheel, PrizesStopAtTheLargestCashInsteadOfWrapping) {
 
 // ---- The shipped wheel ---------------------------------------------------------------------------
 
-/// The segment whose middle is nearest the top, where the needle stands.
-std::string SegmentUnderTheNeedle(const SceneObject& disc) {
+/// The segment whose middle is nearest the top, where the needle stands, with the disc turned as given.
+std::string SegmentUnderTheNeedle(const Transform& disc, float discRotation) {
     std::string best;
     float nearest = 360;
-    for (const Transform* segment : disc.transform.children()) {
-        const float off = std::abs(std::remainder(segment->rotation(), 360.0f));
+    for (const Transform* segment : disc.children()) {
+        const float off = std::abs(std::remainder(discRotation + segment->localRotation, 360.0f));
         if (off < nearest) nearest = off, best = segment->gameObject().tag;
     }
     return best;
@@ -307,25 +307,41 @@ TEST(ShippedWheel, CarriesEveryPrizeTagAndTenDistinctEffects) {
     EXPECT_EQ(effects.size(), 10u);
 }
 
-TEST(ShippedWheel, TheSegmentTheNeedlePointsAtWhenTheWheelStopsIsTheOnePaid) {
+// Wherever the wheel comes to rest, the segment the needle points at then is the one paid, with no more
+// than a creep or two on: fifty seeded spins of the shipped wheel, through physics.
+TEST(ShippedWheel, PaysTheSegmentUnderTheNeedleWhereverItComesToRest) {
     // From 1000 cash every segment leaves a different amount.
     const std::map<std::string, int> cashAfter = {
         {"0", 1000},  {"1", 1001},  {"2", 1002},  {"5", 1005},   {"10", 1010},      {"15", 1015},
         {"25", 1025}, {"50", 1050}, {"75", 1075}, {"100", 1100}, {"Jackpot", 1500}, {"Bankrupt", 500}};
-    for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+    RunStage s;
+    PhysicsSystem::Of(s.world)->layers().IgnoreCollision("Wheel", "Default");
+    SceneObject& wheel = Instantiate(Template::Load("PrizeWheel"));
+    rewards::Spinner& spinner = *wheel.GetComponentInChildren<rewards::Spinner>();
+    const Transform& disc = spinner.transform();
+    std::set<std::string> landedOn;
+    for (std::uint64_t seed = 1; seed <= 50; ++seed) {
         SCOPED_TRACE(seed);
         Random::Seed(seed);
-        RunStage s;
-        PhysicsSystem::Of(s.world)->layers().IgnoreCollision("Wheel", "Default");
-        SceneObject& wheel = Instantiate(Template::Load("PrizeWheel"));
-        rewards::Spinner& spinner = *wheel.GetComponentInChildren<rewards::Spinner>();
         s.gameManager->Cash = 1000;
         spinner.AddSpin();
-        for (int frame = 0; frame < 1500 && spinner.NumberOfSpins > 0; ++frame) s.Frames(1);
+        bool turning = false;
+        float rest = std::numeric_limits<float>::quiet_NaN();
+        for (int frame = 0; frame < 2000 && spinner.NumberOfSpins > 0; ++frame) {
+            const float before = disc.rotation();
+            s.Frames(1);
+            turning = turning || (spinner.SpinWheel && !spinner.isStoped);
+            // The frame that finds the wheel at rest only creeps: where it stood before is where it stopped.
+            if (turning && spinner.isStoped && std::isnan(rest)) rest = before;
+        }
         ASSERT_EQ(spinner.NumberOfSpins, 0);
-        const std::string under = SegmentUnderTheNeedle(wheel.transform.Find("Disc")->gameObject());
-        EXPECT_EQ(s.gameManager->Cash, cashAfter.at(under)) << "the needle points at " << under;
+        ASSERT_FALSE(std::isnan(rest));
+        const std::string under = SegmentUnderTheNeedle(disc, rest);
+        EXPECT_EQ(s.gameManager->Cash, cashAfter.at(under)) << "at rest at " << rest << " under " << under;
+        EXPECT_LT(disc.rotation() - rest, 0.5f) << "read a creep or two after it stopped";
+        landedOn.insert(under);
     }
+    EXPECT_GE(landedOn.size(), 8u) << "the seeds bring the wheel to rest all round";
 }
 
 }  // namespace
