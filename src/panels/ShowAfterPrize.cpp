@@ -10,7 +10,9 @@ MUMBO_COMPONENT(ShowAfterPrize);
 // The hints stay hidden for the rest of the scene: whatever brings one back after the finish (the pause
 // button after a resume) is put away again.
 void ShowAfterPrize::Update() {
-    if (!Finished->activeInHierarchy()) return;
+    const bool finished = Finished->activeInHierarchy();
+    HoldLeaving(finished && !paid);
+    if (!finished) return;
     for (const auto& hint : Hide)
         if (hint->activeSelf()) hint->SetActive(false);
     if (paid) return;
@@ -23,6 +25,12 @@ void ShowAfterPrize::Update() {
     if (owing) return;
     paid = true;
     Invoke(&ShowAfterPrize::ShowPanel, Delay);
+}
+
+void ShowAfterPrize::HoldLeaving(bool hold) {
+    for (const auto& way : Leaving)
+        if (way) way->interactable = !hold;
+    if (LeavingNote && LeavingNote->activeSelf() != hold) LeavingNote->SetActive(hold);
 }
 
 void ShowAfterPrize::ShowPanel() {

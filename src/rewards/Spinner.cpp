@@ -1,5 +1,6 @@
 #include "rewards/Spinner.h"
 
+#include "options/PauseMenu.h"
 #include "platform/base/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/ClassWide.h"
@@ -39,6 +40,9 @@ void Spinner::Awake() {
 }
 
 void Spinner::Update() {
+    // Under the pause panel the wheel stands still and quiet with the rest of the run (its speeds are
+    // per frame, so it would turn on by itself).
+    if (options::PauseMenu::Holds()) return sound::SoundManager::instance->StopWheelSound();
     if (!SpinWheel) {
         // Every idle frame with a spin owed asks again; the calls pile up and each restarts the spin.
         if (NumberOfSpins >= 1) Invoke(&Spinner::StopSpinning, kStartDelay);

@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "rewards/Spinner.h"
 #include "run/MainBall.h"
 #include "support/TempFolder.h"
 
@@ -181,6 +182,62 @@ TEST_F(PauseTest, LeavingAPausedRunLeavesNoFrozenTimeOrHeldFinger) {
     EXPECT_EQ(world.scenes().active.name, "3_ModeSelect");
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_FALSE(world.input().interfaceOnly);
+}
+
+// From the finish until the wheel has paid, the panel's ways out of the scene wait, dimmed, with the
+// reason shown: leaving then would lose the spin the level is owed. A tap on them does nothing, the wheel
+// waits under the panel; once the prize is paid they lead on.
+TEST_F(PauseTest, ThePanelsWaysOutWaitForTheFinishedLevelsPrize) {
+    const auto tapOn = [&](const char* path) {
+        const platform::Vector2 at = platform::Canvas::LayoutOf(*world.FindByPath(path))->Bounds().center();
+        ASSERT_EQ(platform::Canvas::ButtonAt(world, at),
+                  world.FindByPath(path)->GetComponent<platform::Button>());
+        Tap(at);
+    };
+    const auto held = [&] {
+        return !world.FindByPath("Interface/Pause/Panel/Card/Modes")
+                    ->GetComponent<platform::Button>()
+                    ->interactable &&
+               !world.FindByPath("Interface/Pause/Panel/Card/Balls")
+                    ->GetComponent<platform::Button>()
+                    ->interactable &&
+               Shown("Interface/Pause/Panel/Card/PrizeFirst");
+    };
+    const rewards::Spinner& wheel = *rewards::Spinner::instance;
+    Frames(30);
+    Tap({270, 300});  // arms the ball
+    world.FindByPath("Ball")->transform.SetPosition(world.FindByPath("Finish")->transform.position());
+    Frames(2);
+    ASSERT_EQ(wheel.NumberOfSpins, 0) << "the spin is owed a second after the finish";
+    // Paused before the spin is owed, and again while the wheel turns.
+    for (const int framesOn : {0, 150}) {
+        SCOPED_TRACE(framesOn);
+        Frames(framesOn);
+        world.input().PressKey(Key::Pause);
+        Frames(1);
+        const float turned = wheel.transform().rotation();
+        Frames(40);  // the card pops in
+        EXPECT_EQ(wheel.transform().rotation(), turned) << "the wheel stands still under the panel";
+        ASSERT_TRUE(Shown("Interface/Pause/Panel"));
+        EXPECT_TRUE(held());
+        tapOn("Interface/Pause/Panel/Card/Modes");
+        tapOn("Interface/Pause/Panel/Card/Balls");
+        Frames(1);
+        EXPECT_EQ(world.scenes().active.name, "2_Game");
+        EXPECT_FALSE(world.scenes().pendingLoad);
+        Click("Interface/Pause/Panel/Card/Resume");
+        Frames(190);  // the count
+    }
+    EXPECT_TRUE(wheel.SpinWheel) << "the wheel turns";
+    for (int i = 0; i < 1500 && (wheel.NumberOfSpins > 0 || wheel.SpinWheel); ++i) Frames(1);
+    ASSERT_FALSE(wheel.SpinWheel);
+    world.input().PressKey(Key::Pause);
+    Frames(40);
+    EXPECT_FALSE(held()) << "paid: the ways out open";
+    EXPECT_FALSE(Shown("Interface/Pause/Panel/Card/PrizeFirst"));
+    tapOn("Interface/Pause/Panel/Card/Modes");
+    Frames(1);
+    EXPECT_EQ(world.scenes().active.name, "3_ModeSelect");
 }
 
 }  // namespace
