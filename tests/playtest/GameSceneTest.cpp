@@ -8,6 +8,7 @@
 #include "platform/persist/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Text.h"
 #include "playtest/Playthrough.h"
 #include "progress/Storage.h"
 #include "run/MainBall.h"
@@ -80,6 +81,26 @@ TEST(GameScene, AFinishedLevelStaysWonWhenAHazardPassesTheBallOnTheFinish) {
     EXPECT_TRUE(finishScreen.activeInHierarchy()) << "the finish panel, after the prize wheel";
     EXPECT_GT(points, 0);
     EXPECT_FLOAT_EQ(run::PointCalculation::TotalPoints, points) << "the run's points are kept";
+}
+
+// The start card gives one instruction at a time: "TAP TO DROP" while the ball waits, and only once the
+// ball falls the hint of the first levels, "TAP TO BOUNCE".
+TEST(GameScene, TheStartCardSaysOneThingAtATime) {
+    tests::TempFolder folder;
+    playtest::Session session({1, false, 2, 0}, folder.Path());
+    const auto shown = [&](const char* path) {
+        return session.world().FindByPath(path)->activeInHierarchy();
+    };
+    for (int frame = 0; frame < 30; ++frame) session.Frame(false);
+    EXPECT_TRUE(shown("Interface/Buttom/Start"));
+    EXPECT_FALSE(shown("Interface/TapHint/Label"));
+    session.Frame(true);  // the first tap drops the ball
+    session.Frame(false);
+    session.Frame(false);
+    EXPECT_FALSE(shown("Interface/Buttom/Start"));
+    EXPECT_TRUE(shown("Interface/TapHint/Label"));
+    EXPECT_EQ(session.world().FindByPath("Interface/TapHint/Label")->GetComponent<Text>()->text,
+              "TAP TO BOUNCE");
 }
 
 }  // namespace
