@@ -1,5 +1,7 @@
 #include "rewards/FeedbackText.h"
 
+#include <algorithm>
+
 #include "platform/data/ClassWide.h"
 #include "platform/data/ComponentRegistry.h"
 
@@ -17,7 +19,8 @@ void FeedbackText::Awake() {
 
 void FeedbackText::ShowFeedback(const std::string& message) {
     txt->text = message;
-    anim->Play("Show");
+    const bool loss = std::find(LossTexts.begin(), LossTexts.end(), message) != LossTexts.end();
+    anim->Play(loss ? LossState : "Show");
 }
 
 }  // namespace rewards

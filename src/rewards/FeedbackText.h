@@ -1,6 +1,9 @@
 #pragma once
-// A short text that pops up with its "Show" animation: the lucky board tells its prizes with it.
+// A short text that pops up with its "Show" animation: the lucky board tells its prizes with it. A loss
+// (one of LossTexts, "Bankrupt") plays LossState instead, so it does not read as one more prize: the scene
+// gives that state its own colour and a fall.
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/ui/Animator.h"
@@ -11,6 +14,9 @@ namespace rewards {
 class FeedbackText : public platform::Component {
   public:
     static inline platform::Ref<FeedbackText> instance;
+    /// Messages that tell a loss.
+    std::vector<std::string> LossTexts{"Bankrupt"};
+    std::string LossState = "Fall";
 
   private:
     platform::Ref<platform::Text> txt;
@@ -23,6 +29,8 @@ class FeedbackText : public platform::Component {
 
     template <class V>
     void Fields(V& v) {
+        v("LossTexts", LossTexts);
+        v("LossState", LossState);
         v("txt", txt);
         v("anim", anim);
     }

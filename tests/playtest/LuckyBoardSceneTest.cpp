@@ -2,6 +2,7 @@
 // hand-made level stopping it on the lit panel and paying that panel's prize.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -118,6 +119,33 @@ TEST(ShippedLuckyBoard, ABonusOnTheWayDownStopsTheBoardOnTheLitPanelPaysItAndThe
     EXPECT_EQ(bonuses, 0) << "the bonus is gone";
     for (int i = 0; i < 60 * 2 + 2; ++i) session.Frame(false);
     EXPECT_FALSE(board.Stopped) << "cycling again two seconds later";
+}
+
+// As the shipped interface shows them, a prize pops up gold and rises; a loss comes in its own colour and
+// falls, so "Bankrupt" never reads as one more win. The text stays as the board gives it.
+TEST(ShippedFeedback, APrizeRisesInGoldALossFallsInItsOwnColour) {
+    tests::TempFolder folder;
+    playtest::Session session({2, false, 1, 0}, folder.Path());
+    SceneObject& feedback = rewards::FeedbackText::instance->gameObject();
+    const Text& label = feedback.RequireComponent<Text>();
+    const auto look = [&](const char* message, Color& colour, float& moved) {
+        rewards::FeedbackText::instance->ShowFeedback(message);
+        for (int i = 0; i < 20; ++i) session.Frame(false);
+        colour = label.color;
+        const float settled = Canvas::LayoutOf(feedback)->Bounds().center().y;
+        for (int i = 0; i < 60; ++i) session.Frame(false);
+        moved = Canvas::LayoutOf(feedback)->Bounds().center().y - settled;  // down the screen: positive
+        EXPECT_EQ(label.text, message);
+        for (int i = 0; i < 60; ++i) session.Frame(false);
+    };
+    Color win, loss;
+    float winMoved = 0, lossMoved = 0;
+    look("+250", win, winMoved);
+    look("Bankrupt", loss, lossMoved);
+    EXPECT_LT(winMoved, -10) << "a prize rises";
+    EXPECT_GT(lossMoved, 10) << "a loss falls";
+    EXPECT_GT(loss.r - loss.g, 0.4f) << "a loss is red";
+    EXPECT_GT(std::abs(win.g - loss.g), 0.3f) << "and far from the prizes' gold";
 }
 
 }  // namespace

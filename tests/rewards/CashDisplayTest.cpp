@@ -3,6 +3,8 @@
 // text.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -194,15 +196,20 @@ TEST(FeedbackText, StartsEmptyAndShowsAMessageWithItsAnimation) {
     label.text = "placeholder";
     Animator& anim = o.AddComponent<Animator>();
     anim.defaultState = "Idle";
-    anim.states = {AnimatorState{"Idle", false, {}}, AnimatorState{"Show", false, {}}};
+    anim.states = {AnimatorState{"Idle", false, {}}, AnimatorState{"Show", false, {}},
+                   AnimatorState{"Fall", false, {}}};
     o.AddComponent<rewards::FeedbackText>();
     world.FinishBuilding(o);
     EXPECT_EQ(label.text, "");
     EXPECT_EQ(rewards::FeedbackText::instance.Get(), o.GetComponent<rewards::FeedbackText>());
 
-    rewards::FeedbackText::instance->ShowFeedback("+25");
-    EXPECT_EQ(label.text, "+25");
-    EXPECT_EQ(anim.CurrentState(), "Show");
+    // A loss has a motion of its own, so that it does not read as one more prize.
+    for (const auto& [message, state] :
+         {std::pair{"+25", "Show"}, std::pair{"Bankrupt", "Fall"}, std::pair{"Jackpot!", "Show"}}) {
+        rewards::FeedbackText::instance->ShowFeedback(message);
+        EXPECT_EQ(label.text, message);
+        EXPECT_EQ(anim.CurrentState(), state) << message;
+    }
 }
 
 }  // namespace
