@@ -8,7 +8,13 @@ namespace panels {
 MUMBO_COMPONENT(NewBallPicture);
 
 void NewBallPicture::OnEnable() {
-    img->sprite = SO->Skin(GuiHandler->_lastOpen);
+    const std::vector<int>& three = GuiHandler->_threeOpen;
+    const int slot = Draw < 0
+                         ? GuiHandler->_lastOpen
+                         : (static_cast<size_t>(Draw) < three.size() ? three[static_cast<size_t>(Draw)] : -1);
+    img->SetEnabled(slot >= 0);
+    if (slot < 0) return;
+    img->sprite = SO->Skin(slot);
     img->color = {1, 1, 1, 1};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The new-skin popup's picture: when the popup comes up it shows the skin that the interface opened last.
+// A picture of a skin just won: when its popup comes up it shows the skin the interface opened last, or
+// one of the three of the last "3 BALLS" (Draw 0, 1 or 2; a draw that found nothing left hides it).
 #include "collection/SpriteBallsSO.h"
 #include "platform/core/Component.h"
 #include "platform/data/DataAsset.h"
@@ -16,6 +17,8 @@ class NewBallPicture : public platform::Component {
     platform::Ref<run::GuiHandler> GuiHandler;
     platform::Asset<collection::SpriteBallsSO> SO;
     platform::Ref<platform::Image> img;
+    /// -1: the skin of the last single opening; 0 to 2: that draw of the last three.
+    int Draw = -1;
 
     void OnEnable() override;
 
@@ -24,6 +27,7 @@ class NewBallPicture : public platform::Component {
         v("GuiHandler", GuiHandler);
         v("SO", SO);
         v("img", img);
+        v("Draw", Draw);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "run/GuiHandler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -152,9 +153,14 @@ void GuiHandler::EquipLastOpen() {
     LeaveGameScene();
 }
 
+// The player sees the three won skins before the screen goes; the popup's OK leaves.
 void GuiHandler::OpenThreeRandomBalls() {
-    for (int draw = 0; draw < 3; ++draw) collection::UnlockBallsData::Instance().OpenRandom();
-    LeaveGameScene();
+    _threeOpen.clear();
+    for (int draw = 0; draw < 3; ++draw)
+        _threeOpen.push_back(collection::UnlockBallsData::Instance().OpenRandom());
+    const bool won = std::any_of(_threeOpen.begin(), _threeOpen.end(), [](int slot) { return slot >= 1; });
+    if (!ParentToShowThreeBalls || !won) return LeaveGameScene();
+    ParentToShowThreeBalls->SetActive(true);
 }
 
 void GuiHandler::OKAY() {

@@ -62,6 +62,11 @@ class GuiHandler : public platform::Component {
     platform::Ref<platform::SceneObject> particles;
     /// The skin number opened by the last ShowOpenNewBall; the new-skin popup shows it.
     int _lastOpen = 0;
+    /// The popup that shows the skins OpenThreeRandomBalls won, before the game scene is left; none: it
+    /// leaves at once.
+    platform::Ref<platform::SceneObject> ParentToShowThreeBalls;
+    /// What the three draws of the last OpenThreeRandomBalls returned, in order (-1: nothing was left).
+    std::vector<int> _threeOpen;
 
     /// The count of game-scene starts, kept in the preference store (-1 before the first).
     static int TotalGames();
@@ -94,7 +99,8 @@ class GuiHandler : public platform::Component {
     void ShowOpenNewBall();
     /// Chooses the skin just opened, then leaves the game scene.
     void EquipLastOpen();
-    /// Opens three random skins, then leaves the game scene.
+    /// Opens three random skins and shows them in their popup, whose OK leaves the game scene; with no
+    /// popup, or nothing left to open, leaves at once.
     void OpenThreeRandomBalls();
     void OKAY();
 
@@ -128,6 +134,8 @@ class GuiHandler : public platform::Component {
         v("soundManager", soundManager);
         v("particles", particles);
         v("_lastOpen", _lastOpen);
+        v("ParentToShowThreeBalls", ParentToShowThreeBalls);
+        v("_threeOpen", _threeOpen);
     }
     template <class V>
     static void Methods(V& v) {

@@ -3,6 +3,7 @@
 // screen under test is read from its scene file; the scenes the buttons lead to are built empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -211,6 +212,49 @@ TEST_F(NavigationButtons, EveryButtonOnEveryScreenClicks) {
             button->Click();
             EXPECT_TRUE(click.isPlaying());
         }
+    }
+}
+
+// After "3 BALLS" the player sees which balls were won before the screen goes: the popup shows each skin
+// the three draws opened (a draw that found nothing left shows none), and its OK leaves with the click.
+// With nothing left to open there is nothing to show: it leaves at once.
+TEST_F(NavigationButtons, ThreeBallsShowTheSkinsWonBeforeLeaving) {
+    struct Case {
+        std::vector<int> closed;
+        int shown;
+    };
+    for (const Case& c : {Case{{20, 30, 40, 50}, 3}, Case{{20, 44}, 2}, Case{{}, 0}}) {
+        SCOPED_TRACE(c.shown);
+        Prefs::Open(data.Path());
+        collection::UnlockBallsData record;
+        std::fill(record.openedVideo.begin(), record.openedVideo.end(), true);
+        for (const int slot : c.closed) record.openedVideo[static_cast<size_t>(slot)] = false;
+        Prefs::SetString(collection::UnlockBallsData::kKey, record.ToJson());
+        collection::UnlockBallsData::ResetInstance();
+        Open("2_Game");
+        run::GuiHandler::Instance->OpenThreeRandomBalls();  // as a video watched to its end does
+        if (c.shown == 0) {
+            world.RunFrame(kFrame);
+            EXPECT_EQ(SceneManager::GetActiveScene().index, 0);
+            continue;
+        }
+        world.RunFrame(kFrame);
+        ASSERT_TRUE(world.FindByPath("Interface/ThreeBallsPopup")->activeInHierarchy());
+        EXPECT_EQ(SceneManager::GetActiveScene().name, "2_Game") << "the popup waits for the player";
+        const auto& skins = *world.FindByPath("Ball")->GetComponent<run::MainBall>()->Sprites;
+        const std::vector<int>& won = run::GuiHandler::Instance->_threeOpen;
+        int shown = 0;
+        for (int k = 0; k < 3; ++k) {
+            const Image& picture =
+                On<Image>(("Interface/ThreeBallsPopup/Card/Ball" + std::to_string(k + 1)).c_str());
+            if (!picture.enabled()) continue;
+            ++shown;
+            EXPECT_EQ(picture.sprite, skins.Skin(won[static_cast<size_t>(k)]));
+        }
+        EXPECT_EQ(shown, c.shown);
+        const Led led = Press("Interface/ThreeBallsPopup/Card/OK");
+        EXPECT_EQ(led.index, 0);
+        EXPECT_TRUE(led.clickHeard);
     }
 }
 
