@@ -41,7 +41,9 @@ class AudioClip {
     /// Forgets every clip made so far; handles already given out keep working. For tests and tools.
     static void ForgetAll();
 
+    /// Whether it holds a clip (a field left empty holds none).
     bool valid() const { return data_ != nullptr; }
+    /// The same as valid().
     explicit operator bool() const { return valid(); }
     /// The name, or an empty text for no clip.
     const std::string& name() const;

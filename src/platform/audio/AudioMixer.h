@@ -31,8 +31,11 @@ class AudioMixer {
     /// The game's mixer, read from assets/mixer.json on first use. A broken file throws AssetError.
     static AudioMixer Main();
 
+    /// Whether it is a mixer (a field left empty is none).
     bool valid() const { return valid_; }
+    /// The same as valid().
     explicit operator bool() const { return valid_; }
+    /// The mixer's name, as fields and the state dump write it.
     const std::string& name() const;
 
     /// Sets an exposed parameter, in decibels (0 full, -80 silent). False, and nothing changes, for a

@@ -24,6 +24,7 @@ class AudioSource : public Component {
     /// The mixer group whose parameter sets this source's level, e.g. "Music" or "SFX"; empty for none.
     std::string mixerGroup;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("clip", clip);

@@ -20,7 +20,9 @@ struct Pcm {
     int channels = 1;
     std::vector<int16_t> samples;
 
+    /// Sample frames (one sample a channel each).
     size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+    /// Length in seconds.
     double Seconds() const { return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0; }
 };
 
@@ -49,9 +51,13 @@ class SoundStream {
     void Read(std::span<int16_t> out);
     /// Moves to a frame: modulo the length for a loop, else at most the end.
     void Seek(size_t frame);
+    /// The frame the next Read starts at.
     size_t position() const { return position_; }
+    /// The sound's length in frames.
     size_t frames() const { return frames_; }
+    /// 1 for mono, 2 for stereo.
     int channels() const { return recipe_.channels; }
+    /// The factor the samples are scaled by, so the peak is the recipe's.
     double level() const { return level_; }
 
   private:

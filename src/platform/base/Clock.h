@@ -20,13 +20,18 @@ class Clock {
 /// destroying it gives `Clock` back its system clock.
 class TestClock {
   public:
+    /// Becomes the source of Clock::Now(), standing at `startSeconds`.
     explicit TestClock(double startSeconds = 0.0);
+    /// Gives Clock its system clock back.
     ~TestClock();
     TestClock(const TestClock&) = delete;
     TestClock& operator=(const TestClock&) = delete;
 
+    /// Moves the clock on by `seconds` (back, when negative).
     void Advance(double seconds) { *now_ += seconds; }
+    /// Puts the clock at `seconds`.
     void Set(double seconds) { *now_ = seconds; }
+    /// Where the clock stands, in seconds.
     double Now() const { return *now_; }
 
   private:

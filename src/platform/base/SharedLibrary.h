@@ -26,7 +26,9 @@ class SharedLibrary {
     F* Function(const char* name) {
         return reinterpret_cast<F*>(Symbol(name));
     }
+    /// Whether the library has been opened (a function was asked for).
     bool IsOpen() const { return handle_ != nullptr; }
+    /// The name the loader is asked for ("libSDL2-2.0.so.0").
     const std::string& soname() const { return soname_; }
 
   private:

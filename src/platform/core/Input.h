@@ -49,12 +49,17 @@ struct InputState {
     static constexpr Vector2 kFieldCentre{270, 480};
 
     // Fed by the runners before a frame.
+    /// A press at a point of the reference canvas (pixels, origin top left).
     void Press(Vector2 at);
     /// A press on the play field whatever lies under the pointer.
     void PressOnField();
+    /// The press ends at a point of the reference canvas.
     void Release(Vector2 at);
+    /// The pointer rests at a point of the reference canvas, pressed or not.
     void Move(Vector2 at) { position = at; }
+    /// A key went down (P, Esc).
     void PressKey(Key key);
+    /// The game lost the player: the window lost its focus, was minimised, or the platform suspends it.
     void LoseFocus();
     void BeginFrame();  // step 1 of the frame
     void EndFrame();    // an untaken Esc asks to quit; clears the per-frame edges
@@ -70,7 +75,9 @@ struct Input {
     static bool GetMouseButtonDown(int button = 0);
     /// The primary button went up during this frame.
     static bool GetMouseButtonUp(int button = 0);
+    /// The primary button is down now.
     static bool GetMouseButton(int button = 0);
+    /// Where the pointer is, in pixels of the reference canvas (origin top left).
     static Vector2 mousePosition();
     /// Whether the pointer with this id is down on an interface element.
     static bool IsPointerOverGameObject(int pointerId = 0);

@@ -10,18 +10,22 @@ namespace platform {
 struct Vector2 {
     float x = 0, y = 0;
     constexpr Vector2() = default;
+    /// A point or offset on the plane; in world units or reference pixels, as its use says.
     constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
     constexpr Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
     constexpr Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
     constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
     constexpr bool operator==(const Vector2&) const = default;
+    /// Distance from the origin.
     float Length() const { return std::sqrt(x * x + y * y); }
 };
 
 struct Vector3 {
     float x = 0, y = 0, z = 0;
     constexpr Vector3() = default;
+    /// A position, offset or per-axis scale; world units, y up.
     constexpr Vector3(float x_, float y_, float z_ = 0) : x(x_), y(y_), z(z_) {}
+    /// The point on the plane, at depth 0.
     constexpr Vector3(Vector2 v) : x(v.x), y(v.y), z(0) {}
     constexpr Vector3 operator+(Vector3 o) const { return {x + o.x, y + o.y, z + o.z}; }
     constexpr Vector3 operator-(Vector3 o) const { return {x - o.x, y - o.y, z - o.z}; }
@@ -31,12 +35,17 @@ struct Vector3 {
     Vector3& operator+=(Vector3 o) { return *this = *this + o; }
     Vector3& operator-=(Vector3 o) { return *this = *this - o; }
     constexpr bool operator==(const Vector3&) const = default;
+    /// The point on the plane, its depth dropped.
     constexpr Vector2 xy() const { return {x, y}; }
+    /// Distance from the origin.
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
+    /// The scale that changes nothing.
     static constexpr Vector3 One() { return {1, 1, 1}; }
+    /// The same factor on every axis.
     static constexpr Vector3 Uniform(float s) { return {s, s, s}; }
     /// Component-wise product.
     static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    /// Straight-line distance between two points.
     static float Distance(Vector3 a, Vector3 b) { return (a - b).Length(); }
     /// Linear interpolation with the factor held within 0..1.
     static Vector3 Lerp(Vector3 a, Vector3 b, float t) {
@@ -49,6 +58,7 @@ struct Vector3 {
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color&) const = default;
+    /// Channel by channel from `x` (t 0) to `y` (t 1), with `t` held within 0..1.
     static Color Lerp(Color x, Color y, float t) {
         t = std::clamp(t, 0.0f, 1.0f);
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};

@@ -20,7 +20,9 @@ class Lifetime {
     Lifetime() = default;
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
+    /// False once destroyed; a component or object that is not alive is only waiting to be freed.
     bool IsAlive() const { return life_->alive; }
+    /// The shared flag a Ref keeps to learn that its target went.
     const std::shared_ptr<detail::Life>& LifeToken() const { return life_; }
 
   protected:
@@ -30,6 +32,7 @@ class Lifetime {
     std::shared_ptr<detail::Life> life_ = std::make_shared<detail::Life>();
 };
 
+/// Thrown when a Ref that holds nothing (never set, or its target gone) is followed.
 class MissingReference : public std::logic_error {
   public:
     using std::logic_error::logic_error;
@@ -39,18 +42,26 @@ template <class T>
 class Ref {
   public:
     Ref() = default;
+    /// A handle to nothing.
     Ref(std::nullptr_t) {}
+    /// A handle to `target` (nullptr: to nothing).
     Ref(T* target) : ptr_(target), life_(target ? target->LifeToken() : nullptr) {}
+    /// A handle to `target`.
     Ref(T& target) : Ref(&target) {}
+    /// A handle to the same target, seen as its base class.
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
         : ptr_(other.Get()), life_(other.Get() ? other.Get()->LifeToken() : nullptr) {}
 
     /// The target, or nullptr once it is destroyed.
     T* Get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
+    /// The target; throws MissingReference when there is none.
     T* operator->() const { return &Checked(); }
+    /// The target; throws MissingReference when there is none.
     T& operator*() const { return Checked(); }
+    /// Whether it holds a live target.
     explicit operator bool() const { return Get() != nullptr; }
+    /// Whether it holds nothing: never set, or its target destroyed.
     bool IsGone() const { return Get() == nullptr; }
 
     /// Two gone handles are equal (both are "null"); live ones are equal when they share a target.

@@ -31,12 +31,18 @@ class [[nodiscard]] Routine {
     struct promise_type {
         std::shared_ptr<detail::RoutineTask> task;
         std::coroutine_handle<> caller;  // set when awaited by another routine
+        // The coroutine protocol: a routine is made suspended, and at its end goes back to the routine
+        // awaiting it, if any, else tells the scheduler it is done.
+        /// The Routine the coroutine's caller gets.
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
+        /// Made suspended: StartRoutine runs its first step.
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
+            /// Always suspends, to hand over to the awaiting routine or the scheduler.
             bool await_ready() noexcept { return false; }
+            /// The routine that awaited this one goes on; with none, the task is done.
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 auto& p = h.promise();
                 if (p.caller && !p.task->error) {
@@ -46,9 +52,12 @@ class [[nodiscard]] Routine {
                 p.task->wait = detail::RoutineTask::Wait::Done;
                 return std::noop_coroutine();
             }
+            /// Nothing to hand back.
             void await_resume() noexcept {}
         };
+        /// At the end: back to the awaiting routine, or done.
         FinalAwaiter final_suspend() noexcept { return {}; }
+        /// A routine returns nothing.
         void return_void() {}
         // Kept for the scheduler, which throws it on once the step has returned: the routine ends here,
         // and a routine that awaited this one does not go on as if it had finished.
@@ -95,8 +104,11 @@ namespace detail {
 struct WaitAwaiter {
     RoutineTask::Wait kind;
     double seconds;
+    /// A wait always suspends, even for 0 seconds.
     bool await_ready() const noexcept { return false; }
+    /// Tells the world what the routine waits for.
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept;
+    /// Nothing to hand back.
     void await_resume() const noexcept {}
 };
 }  // namespace detail

@@ -22,14 +22,19 @@ class Transform {
     Vector3 localScale = Vector3::One();
     float localRotation = 0;
 
+    /// The object this transform places.
     SceneObject& gameObject() const { return *owner_; }
 
+    /// The position in the world, through every parent.
     Vector3 position() const;
+    /// Moves the object to a world position; the local position follows from the parents.
     void SetPosition(Vector3 world);
     /// SetPosition, answering position() as the hierarchy now makes it (a scaled or turned parent may
     /// leave it a hair off `world`), in one walk up the parents instead of two.
     Vector3 MoveTo(Vector3 world);
+    /// The rotation in the world, in degrees about the forward axis.
     float rotation() const;
+    /// Turns the object to a world rotation in degrees; the local rotation follows from the parents.
     void SetRotation(float worldDegrees);
     /// The scale as seen in the world: the product of every scale up the hierarchy.
     Vector3 lossyScale() const;
@@ -44,21 +49,32 @@ class Transform {
 
     /// World point of a point given in this transform's local space.
     Vector3 TransformPoint(Vector3 local) const;
+    /// Local point, in this transform's space, of a world point.
     Vector3 InverseTransformPoint(Vector3 world) const;
 
+    /// The parent, or nullptr for a root.
     Transform* parent() const { return parent_; }
     /// Moves under a new parent (nullptr: a root). By default the world placement stays as it was.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
+    /// The direct children, in sibling order.
     const std::vector<Transform*>& children() const { return children_; }
+    /// How many direct children.
     int childCount() const { return static_cast<int>(children_.size()); }
+    /// The i-th direct child; throws std::out_of_range past the last.
     Transform& GetChild(int i) const { return *children_.at(static_cast<size_t>(i)); }
     /// A direct child by name, or nullptr. A name with slashes walks down the path.
     Transform* Find(const std::string& path) const;
+    /// Its place among its parent's children (or among the roots), from 0.
     int GetSiblingIndex() const;
+    /// Moves it to a place among its siblings (held within the list); later ones shift along.
     void SetSiblingIndex(int index);
+    /// Moves it before its siblings (drawn under them).
     void SetAsFirstSibling() { SetSiblingIndex(0); }
+    /// Moves it after its siblings (drawn over them).
     void SetAsLastSibling();
+    /// Whether `ancestor` is this transform or one of its parents.
     bool IsChildOf(const Transform& ancestor) const;
+    /// The topmost parent, or this transform for a root.
     Transform& root();
 
   private:
@@ -75,30 +91,38 @@ class SceneObject : public Lifetime {
     std::string tag = "Untagged";
     Transform transform;
 
+    /// An object of `world`, active, with no components; made through World::CreateObject.
     SceneObject(World& world, std::string name);
     ~SceneObject();
 
+    /// The world the object lives in.
     World& world() const { return *world_; }
+    /// Its own active flag, whatever its parents'.
     bool activeSelf() const { return activeSelf_; }
+    /// Active itself and every parent active: its components take part in the frame.
     bool activeInHierarchy() const;
     /// Activating runs creation and enabling moments of components that have not had them;
     /// deactivating disables them and stops their routines.
     void SetActive(bool active);
+    /// Whether its tag is exactly `t`.
     bool CompareTag(const std::string& t) const { return tag == t; }
     /// Full path from the root, names joined by '/'.
     std::string Path() const;
 
+    /// Adds a new component of type T: Awake at once, OnEnable when the object is active.
     template <class T>
     T& AddComponent();
     /// Adds an already-made component (used by the scene loader, which makes them by type name).
     Component& AddComponent(std::unique_ptr<Component> component);
 
+    /// The first live component of type T (or derived from it) on this object, or nullptr.
     template <class T>
     T* GetComponent() const;
     /// The component the code relies on this object having; a template or scene that lacks it is a
     /// designer fault: throws `AssetError` naming the object and the component.
     template <class T>
     T& RequireComponent() const;
+    /// Every live component of type T on this object, in the order added.
     template <class T>
     std::vector<T*> GetComponents() const;
     /// On this object or the nearest ancestor that has one.
@@ -107,11 +131,15 @@ class SceneObject : public Lifetime {
     /// This object and its active descendants, root first, then each child's subtree in child order.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
+    /// Every T on this object and its (active) descendants, in the order GetComponentInChildren searches.
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
+    /// Its components in the order added, gone ones included until the frame drops them.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Whether a scene load keeps it (DontDestroyOnLoad).
     bool markedToSurviveLoads() const { return surviveLoads_; }
+    /// Destroyed at the end of this frame: still present until then.
     bool destroyPending() const { return destroyPending_; }
 
   private:

@@ -18,6 +18,7 @@ struct SystemOptions {
 class Systems {
   public:
     using Factory = std::function<std::shared_ptr<WorldSystem>(const SystemOptions&)>;
+    /// Adds a facility's factory under its name, from a static initialiser (MUMBO_SYSTEM). Returns true.
     static bool Register(const std::string& name, Factory make);
     /// Adds one of every registered facility to the world, by phase (and by name within a phase, so the
     /// order never hangs on the order of static initialisers).

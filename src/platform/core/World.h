@@ -32,6 +32,7 @@ class WorldSystem {
 
 class World {
   public:
+    /// An empty world, current from now until another is made or it goes (the one before comes back).
     World();
     /// A world that never becomes the current one: it holds objects no frame ever runs (a template's
     /// built prototype), made and dropped while another world is current.
@@ -43,6 +44,7 @@ class World {
 
     /// The current world. Game code reaches the engine through it (and through the small static facades).
     static World& Current();
+    /// Whether a world exists to be the current one.
     static bool HasCurrent();
 
     /// Draws the frame (into the window, or a screenshot), after its tweens and before the end of frame.
@@ -52,12 +54,15 @@ class World {
     void RunFrame(double unscaledDelta, const Drawing& draw = {});
 
     // Objects.
+    /// A new active object with no components, a root or under `parent`.
     SceneObject& CreateObject(const std::string& name, Transform* parent = nullptr);
     /// Destroyed at the end of this frame: until then it is still present with its position.
     void Destroy(SceneObject& object);
+    /// The component goes at the end of this frame; its object stays.
     void Destroy(Component& component);
     /// Gone now: moments delivered, handles gone, lookups no longer find it.
     void DestroyImmediate(SceneObject& object);
+    /// The component goes now, its object stays.
     void DestroyImmediate(Component& component);
     /// Kept through scene loads (a root object and its subtree).
     void DontDestroyOnLoad(SceneObject& object);
@@ -66,37 +71,53 @@ class World {
     std::vector<SceneObject*> Roots() const;
     /// Every live object, parents before children, in hierarchy order.
     std::vector<SceneObject*> AllObjectsInHierarchyOrder() const;
+    /// The object at a path of names from a root ("Canvas/Pause/Panel"), or nullptr.
     SceneObject* FindByPath(const std::string& path) const;
+    /// The first live T of the whole scene in creation order, of an active object unless asked; or nullptr.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const;
+    /// Every live T of the scene in creation order, of active objects unless asked.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
 
     /// The loader creates a tree inactive-to-moments, fills its fields, then calls this to deliver
     /// creation and enabling moments to the whole tree at once.
     void BeginBuilding(SceneObject& object);
+    /// Delivers the held Awake and OnEnable moments of the tree under `root`, in creation order.
     void FinishBuilding(SceneObject& root);
 
     // Facilities.
+    /// Installs a facility; it runs in its phase from the next frame (or the rest of this one).
     void AddSystem(std::shared_ptr<WorldSystem> system);
+    /// The installed facility of type S, or nullptr.
     template <class S>
     S* FindSystem() const;
 
+    /// The clocks of this world: frame count, delta, time scale.
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
+    /// What the runner fed for this frame, and what the frame made of it.
     InputState& input() { return input_; }
+    /// The registered scenes, the active one and a pending load.
     SceneManagerState& scenes() { return scenes_; }
+    /// Frames run so far (1 during the first).
     long long frameCount() const { return time_.frameCount; }
 
     /// Unloads everything (also objects surviving loads) and frees it; used by tests and at quit.
     void Clear();
 
     // Used by components and routines.
+    /// A delayed call of `owner`'s, due `delay` seconds of scaled time from now.
     void Schedule(Component& owner, MemberKey key, double delay, std::function<void()> call);
+    /// Drops `owner`'s pending delayed calls of one member, or of all with `key` nullptr.
     void CancelScheduled(const Component& owner, const MemberKey* key);
+    /// Whether `owner` has a pending delayed call of this member.
     bool IsScheduled(const Component& owner, const MemberKey& key) const;
+    /// Runs the routine's first step now and keeps it, owned by `owner`, until it ends.
     void StartRoutine(Component& owner, Routine routine);
+    /// Ends every routine `owner` owns where it waits.
     void StopRoutines(const Component& owner);
+    /// A routine's wait: for the next frame, or `seconds` of scaled or real time.
     void Enqueue(detail::RoutineTask& task, detail::RoutineTask::Wait kind, double seconds);
     /// Takes a component that turned its updates back on into the list, in its place.
     void ListForUpdates(Component& c);
@@ -191,15 +212,19 @@ S* World::FindSystem() const {
 }
 
 // Free functions in the engine's own words, for game code.
+/// The object goes at the end of this frame (see World::Destroy).
 inline void Destroy(SceneObject& o) {
     o.world().Destroy(o);
 }
+/// The object goes now (see World::DestroyImmediate).
 inline void DestroyImmediate(SceneObject& o) {
     o.world().DestroyImmediate(o);
 }
+/// The object is kept through scene loads.
 inline void DontDestroyOnLoad(SceneObject& o) {
     o.world().DontDestroyOnLoad(o);
 }
+/// The first live T of the current world's active objects, or nullptr.
 template <class T>
 T* FindObjectOfType() {
     return World::Current().FindObjectOfType<T>();

@@ -14,7 +14,9 @@ namespace platform {
 class ClassWide {
   public:
     using Reader = std::function<nlohmann::json()>;
+    /// Shows `read()`'s value under `name` in every state dump from now on. Returns true.
     static bool Register(const std::string& name, Reader read);
+    /// Shows `*value` under `name`, written with its field codec. Returns true.
     template <class T>
     static bool RegisterValue(const std::string& name, const T* value) {
         return Register(name, [value] {

@@ -45,9 +45,13 @@ class Asset {
         a.value_ = std::make_shared<T>(std::move(value));
         return a;
     }
+    /// Whether it holds an asset (a field left empty holds none).
     explicit operator bool() const { return value_ != nullptr; }
+    /// The asset's value; nullptr for an empty one.
     T* operator->() const { return value_.get(); }
+    /// The asset's value; the asset must not be empty.
     T& operator*() const { return *value_; }
+    /// The asset's name, as fields and the state dump write it.
     const std::string& name() const { return name_; }
 
   private:

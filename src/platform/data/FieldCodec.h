@@ -16,6 +16,10 @@ namespace platform {
 class JsonFieldReader;
 class JsonFieldWriter;
 
+/// How a field type is read from designer files and written to the state dump. Every specialisation has
+///     static void Read(const nlohmann::json& j, T& v, JsonFieldReader& r);  // a bad value: r.Fail(why)
+///     static nlohmann::json Write(const T& v, JsonFieldWriter& w);          // as the state dump shows it
+/// and says above itself how the type is written.
 template <class T, class Enable = void>
 struct FieldCodec;
 
@@ -50,7 +54,9 @@ void CheckFieldsOf(const T& value, JsonFieldReader& reader) {
 class JsonValue {
   public:
     JsonValue() = default;
+    /// Holds a copy of `value`.
     JsonValue(const nlohmann::json& value);  // NOLINT: a value converts implicitly, like the JSON itself
+    /// The value held, or null for an empty one.
     const nlohmann::json& get() const;
 
   private:

@@ -30,6 +30,7 @@ namespace platform {
 /// ask whether a reference stays inside it).
 class ObjectMap {
   public:
+    /// Pairs each prototype object (by its place in `index`) with the copy at that place.
     ObjectMap(const std::unordered_map<const SceneObject*, size_t>& index,
               const std::vector<SceneObject*>& copies)
         : index_(index), copies_(copies) {}
@@ -100,6 +101,7 @@ class FieldAddresses {
 /// Whether every field of a prototype can be copied, its references staying inside the prototype.
 class CopyCheck {
   public:
+    /// Checks against the prototype's own objects.
     explicit CopyCheck(const ObjectMap& prototype) : prototype_(prototype) {}
     template <class T>
     void operator()(const char*, T& field) {
@@ -130,6 +132,7 @@ class CopyCheck {
 /// Visits a copy's fields and fills each from the prototype's field at the same place in the list.
 class FieldCopier {
   public:
+    /// Fills from the prototype's fields `from`, references mapped through `objects`.
     FieldCopier(const std::vector<FieldAt>& from, const ObjectMap& objects)
         : from_(from), objects_(objects) {}
 

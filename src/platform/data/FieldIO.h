@@ -38,6 +38,7 @@ struct FieldContext {
 
 class JsonFieldReader {
   public:
+    /// Reads fields from `object`, naming `context`'s file and object in errors.
     JsonFieldReader(const nlohmann::json& object, FieldContext& context)
         : object_(object), context_(context) {}
 
@@ -67,6 +68,7 @@ class JsonFieldReader {
     /// Fails on keys in the object that the visited field list did not name (a misspelt field).
     void RejectUnknownKeys(const std::vector<std::string>& alsoAllowed = {}) const;
 
+    /// Where it reads, and how it finds objects.
     FieldContext& context() { return context_; }
     /// Reads a nested object (a struct with its own Fields) with this reader's context.
     template <class T>
@@ -144,12 +146,14 @@ T NumberOf(const nlohmann::json& j, JsonFieldReader& r) {
     return j.get<T>();
 }
 
+/// A number: finite, and within the type's range (whole for an integer).
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const nlohmann::json& j, T& v, JsonFieldReader& r) { v = NumberOf<T>(j, r); }
     static nlohmann::json Write(const T& v, JsonFieldWriter&) { return v; }
 };
 
+/// true or false.
 template <>
 struct FieldCodec<bool> {
     static void Read(const nlohmann::json& j, bool& v, JsonFieldReader& r) {
@@ -164,6 +168,7 @@ concept HasEnumNames = std::is_enum_v<E> && requires {
     EnumNames<E>::kNames;
 };
 
+/// An enum without names: its whole number.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T> && !HasEnumNames<T>>> {
     static void Read(const nlohmann::json& j, T& v, JsonFieldReader& r) {
@@ -239,6 +244,7 @@ static nlohmann::json Write(const T& v, JsonFieldWriter&) {
 }
 ;
 
+/// A text.
 template <>
 struct FieldCodec<std::string> {
     static void Read(const nlohmann::json& j, std::string& v, JsonFieldReader& r) {
@@ -248,12 +254,14 @@ struct FieldCodec<std::string> {
     static nlohmann::json Write(const std::string& v, JsonFieldWriter&) { return v; }
 };
 
+/// [x, y].
 template <>
 struct FieldCodec<Vector2> {
     static void Read(const nlohmann::json& j, Vector2& v, JsonFieldReader& r);
     static nlohmann::json Write(const Vector2& v, JsonFieldWriter&) { return {v.x, v.y}; }
 };
 
+/// [x, y] or [x, y, z].
 template <>
 struct FieldCodec<Vector3> {
     static void Read(const nlohmann::json& j, Vector3& v, JsonFieldReader& r);
@@ -271,6 +279,7 @@ struct FieldCodec<Color> {
     static nlohmann::json Write(const Color& v, JsonFieldWriter&) { return {v.r, v.g, v.b, v.a}; }
 };
 
+/// A list of the element type's values.
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const nlohmann::json& j, std::vector<T>& v, JsonFieldReader& r) {
@@ -337,6 +346,7 @@ concept HasFields = std::is_class_v<T> && requires(T t, JsonFieldReader& r) {
     t.Fields(r);
 };
 
+/// An object with the struct's own fields.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<HasFields<T>>> {
     /// Reading is visiting its fields and nothing more, so a copy may be made field by field instead.

@@ -24,6 +24,7 @@ class RecipeFields {
         if (!object_.is_object()) Fail(path_, std::string("expected an object, got ") + TypeName(object_));
     }
 
+    /// What kind of JSON value `v` is, as messages say it ("a number").
     static const char* TypeName(const nlohmann::json& v) {
         if (v.is_number()) return "a number";
         if (v.is_string()) return "a string";
@@ -33,21 +34,27 @@ class RecipeFields {
         return "null";
     }
 
+    /// Throws an AssetError naming the recipe and the field.
     [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
         throw AssetError(std::string(kind_) + " recipe \"" + recipe_ +
                          "\": " + (field.empty() ? "" : field + ": ") + what);
     }
+    /// The path of a field of this object, as messages write it ("layers[2].radius").
     std::string PathOf(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
+    /// Throws an AssetError naming a field of this object.
     [[noreturn]] void FailAt(const std::string& key, const std::string& what) const {
         Fail(PathOf(key), what);
     }
 
+    /// Whether the object has the field.
     bool Has(const char* key) const { return object_.contains(key); }
+    /// A required field as it is written; fails when it is missing.
     const nlohmann::json& Raw(const char* key) const {
         if (!Has(key)) FailAt(key, "missing required field");
         return object_.at(key);
     }
 
+    /// Fails on a field not in `allowed` (a misspelt one); "comment" is always allowed.
     void AllowOnly(const std::vector<const char*>& allowed) const {
         for (const auto& item : object_.items()) {
             const std::string key = item.key();  // a named copy: the lambda below captures it
@@ -56,10 +63,12 @@ class RecipeFields {
                 FailAt(key, "unknown field");
         }
     }
+    /// The same, for a list written in place.
     void AllowOnly(std::initializer_list<const char*> allowed) const {
         AllowOnly(std::vector<const char*>(allowed));
     }
 
+    /// `v` as a finite number within `lo`..`hi`; fails naming `path` otherwise.
     double NumberValue(const nlohmann::json& v, const std::string& path, double lo, double hi) const {
         if (!v.is_number()) Fail(path, std::string("expected a number, got ") + TypeName(v));
         const double d = v.get<double>();
@@ -70,6 +79,7 @@ class RecipeFields {
         }
         return d;
     }
+    /// A number field within `lo`..`hi`; `fallback` when it is absent (without one, it is required).
     double Number(const char* key, std::optional<double> fallback, double lo, double hi) const {
         if (!Has(key)) {
             if (!fallback) FailAt(key, "missing required field");
@@ -77,8 +87,10 @@ class RecipeFields {
         }
         return NumberValue(object_.at(key), PathOf(key), lo, hi);
     }
+    /// A number field that must be there, within `lo`..`hi`.
     double Required(const char* key, double lo, double hi) const { return Number(key, std::nullopt, lo, hi); }
 
+    /// A true/false field, or `fallback` when it is absent.
     bool Bool(const char* key, bool fallback) const {
         if (!Has(key)) return fallback;
         const nlohmann::json& v = object_.at(key);
@@ -103,7 +115,9 @@ class RecipeFields {
         FailAt(key, "unknown value \"" + s + "\", expected one of " + all);
     }
 
+    /// The recipe object being read.
     const nlohmann::json& object() const { return object_; }
+    /// The recipe's name, as messages say it.
     const std::string& recipe() const { return recipe_; }
 
   protected:

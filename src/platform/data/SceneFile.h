@@ -72,6 +72,7 @@ class Blueprint {
 
     /// Index of the object at `path` in this file, or -1.
     int Find(const std::string& path) const;
+    /// Makes an object findable by its path.
     void Index(int object) { byPath_.emplace(objects[static_cast<size_t>(object)].path, object); }
     /// The components of the first root, looking through placed copies.
     const std::vector<ComponentPlan>& RootComponents() const;

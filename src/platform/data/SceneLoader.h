@@ -19,7 +19,9 @@ class World;
 class AssetWarmers {
   public:
     using Warmer = std::function<void(const nlohmann::json& component)>;
+    /// Adds a warmer for a component type, from a static initialiser (MUMBO_ASSET_WARMER). Returns true.
     static bool Register(const std::string& componentType, Warmer warm);
+    /// Whether any warmer is registered for the type.
     static bool Has(const std::string& componentType);
     /// Runs every warmer of the component's type (none: nothing happens).
     static void Warm(const std::string& componentType, const nlohmann::json& component);

@@ -44,12 +44,16 @@ class Template {
     /// an error rather than an endless tree.
     static Template LoadForPlacing(const std::string& name);
 
+    /// The template's name (its file in assets/templates/ without ".json").
     const std::string& name() const;
+    /// Whether a template is set (a field left empty holds none).
     explicit operator bool() const { return slot_ && slot_->blueprint; }
+    /// The same loaded template.
     bool operator==(const Template& o) const { return slot_ == o.slot_; }
 
     /// The parsed tree. Only valid on a set template.
     const Blueprint& blueprint() const;
+    /// The parsed tree, shared, for placing it inside another file.
     std::shared_ptr<const Blueprint> shared() const;
     /// Where the template itself stands: its root's own placement.
     Vector3 position() const;

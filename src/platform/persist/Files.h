@@ -24,8 +24,11 @@ struct IoStatus {
     bool ok = true;
     std::string error;
 
+    /// Whether it went well.
     explicit operator bool() const { return ok; }
+    /// Success.
     static IoStatus Ok() { return {}; }
+    /// A failure, with the reason (naming the path).
     static IoStatus Fail(std::string message) { return {false, std::move(message)}; }
 };
 
@@ -36,6 +39,7 @@ struct ReadResult {
     std::string error;
     int errorNumber = 0;  // the errno of the failure; EFBIG for a file beyond the size asked for
 
+    /// Whether the bytes were read.
     explicit operator bool() const { return ok; }
 };
 
@@ -45,19 +49,23 @@ struct KeptAside {
     std::string path;
     std::string error;
 
+    /// Whether the file was moved aside.
     explicit operator bool() const { return ok; }
 };
 
 /// A file opened for reading, never created. Open it with `Files::OpenExisting`.
 class InputFile {
   public:
+    /// Not open; for moving an opened one into.
     InputFile() = default;
+    /// Takes the file over; `other` is left closed.
     InputFile(InputFile&& other) noexcept;
     InputFile& operator=(InputFile&& other) noexcept;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile();
 
+    /// Whether it was opened and not closed since.
     bool IsOpen() const { return fd_ >= 0; }
     /// Why opening or the last read failed; empty when nothing failed.
     const std::string& Error() const { return error_; }
@@ -69,6 +77,7 @@ class InputFile {
     long ReadSome(std::span<std::uint8_t> into);
     /// Goes back to the start of the file; false (the reason in `Error()`) when it cannot.
     bool Rewind();
+    /// Closes the file; reading it afterwards fails.
     void Close();
 
     static constexpr std::size_t kDefaultMaxBytes = 64u << 20;
@@ -91,7 +100,9 @@ class InputFile {
 /// creation, naming the path.
 class OutputFile {
   public:
+    /// Not open; for moving a created one into.
     OutputFile() = default;
+    /// Takes the write over; `other` is left with nothing to commit.
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other) noexcept;
     OutputFile(const OutputFile&) = delete;
@@ -105,6 +116,7 @@ class OutputFile {
     const std::string& Error() const { return error_; }
     /// Appends bytes. False once anything has failed; later writes are ignored and `Close` reports it.
     bool Write(std::span<const std::uint8_t> bytes);
+    /// Appends the bytes of `text`, as Write above.
     bool Write(std::string_view text);
     /// Commits: true only when the new content has replaced the old file and is synced to disk.
     /// On false the reason is in `Error()`; unless the failure came after the rename (the folder sync),
@@ -148,6 +160,7 @@ class Files {
     static OutputFile CreateReplacing(const std::string& path);
     /// Create, write, close in one call.
     static IoStatus ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+    /// The same for text.
     static IoStatus ReplaceAtomically(const std::string& path, std::string_view text);
     /// Keeps a damaged file out of the way without losing it: renames `path` to `path + suffix`, or to
     /// `path + suffix + "-2"`, "-3", ..., the first of these names not taken, so that a copy kept aside

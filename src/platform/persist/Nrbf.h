@@ -78,6 +78,7 @@ struct NrbfDecodeResult {
     std::optional<NrbfRecord> record;
     std::string error;
 
+    /// Whether the bytes were one record.
     explicit operator bool() const { return record.has_value(); }
 };
 

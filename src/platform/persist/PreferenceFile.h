@@ -22,6 +22,7 @@ struct PendingWrites {
     bool deleteAll = false;
     std::map<std::string, std::optional<PreferenceValue>, std::less<>> values;
 
+    /// Whether there is nothing to commit.
     bool empty() const { return !deleteAll && values.empty(); }
     /// Lays newer writes over these ones; a newer "delete everything" drops them.
     void Add(PendingWrites newer);

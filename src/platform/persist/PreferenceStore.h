@@ -50,18 +50,26 @@ class PreferenceStore {
     /// The value under `key`, or `def` when the key is absent or holds another type. A float that is
     /// not finite (a NaN or an infinity stored by hand or by a fault) reads as `def` too. Creates nothing.
     std::int32_t GetInt(std::string_view key, std::int32_t def = 0) const;
+    /// The float under `key`, or `def` (as GetInt).
     float GetFloat(std::string_view key, float def = 0.0f) const;
+    /// The text under `key`, or `def` (as GetInt).
     std::string GetString(std::string_view key, std::string_view def = {}) const;
     /// The value under `key` with its type, as stored, or nothing.
     std::optional<PreferenceValue> Get(std::string_view key) const;
+    /// Whether a value of any type is stored under `key`.
     bool HasKey(std::string_view key) const;
 
     /// Buffered writes: visible to reads at once, on disk after the next successful flush.
     void SetInt(std::string_view key, std::int32_t value);
+    /// Stores a float under `key`, buffered like SetInt.
     void SetFloat(std::string_view key, float value);
+    /// Stores a text under `key`, buffered like SetInt.
     void SetString(std::string_view key, std::string_view value);
+    /// Stores a value of any of the three types, buffered like SetInt.
     void Set(std::string_view key, PreferenceValue value);
+    /// Removes `key` (buffered); reads give the default from now on.
     void DeleteKey(std::string_view key);
+    /// Removes every key (buffered).
     void DeleteAll();
 
     /// Hands the buffered writes to the writer and returns at once: for changes that should reach the
@@ -71,6 +79,7 @@ class PreferenceStore {
     /// retries a failed commit as often, and reports a failure on stderr, once for a run of failures.
     /// `now` is any steady clock in seconds.
     void WriteBehind(double now);
+    /// WriteBehind on the steady clock.
     void WriteBehind();
     /// Commits every buffered write and waits for it. On failure (disk full, file locked, read-only) it
     /// returns false, reports why on stderr (once for a run of failures) and keeps the writes to try
@@ -78,6 +87,7 @@ class PreferenceStore {
     bool Flush();
     /// The last flush, at quit: like `Flush`, but a failure is reported as final.
     bool Close();
+    /// Whether any write is not yet on disk: buffered, handed over, or failed.
     bool HasPendingWrites() const;
     /// Why the last commit failed; empty after a successful one.
     std::string LastError() const;
@@ -124,24 +134,38 @@ class Prefs {
     /// Flushes (`PreferenceStore::Close`) and lets the store go; afterwards `Prefs` is an empty store in
     /// memory again. Also the way for tests to start from nothing. Returns whether the flush succeeded.
     static bool Close();
+    /// The store itself: the file's, once opened, else the one in memory.
     static PreferenceStore& Store();
 
+    /// The int under `key`, or `def` (PreferenceStore::GetInt).
     static std::int32_t GetInt(std::string_view key, std::int32_t def = 0) {
         return Store().GetInt(key, def);
     }
+    /// The float under `key`, or `def`.
     static float GetFloat(std::string_view key, float def = 0.0f) { return Store().GetFloat(key, def); }
+    /// The text under `key`, or `def`.
     static std::string GetString(std::string_view key, std::string_view def = {}) {
         return Store().GetString(key, def);
     }
+    /// Whether anything is stored under `key`.
     static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+    /// Stores an int (buffered, see PreferenceStore).
     static void SetInt(std::string_view key, std::int32_t value) { Store().SetInt(key, value); }
+    /// Stores a float (buffered).
     static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+    /// Stores a text (buffered).
     static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+    /// Removes a key (buffered).
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+    /// Removes every key (buffered).
     static void DeleteAll() { Store().DeleteAll(); }
+    /// Commits the buffered writes and waits; false (said on stderr) when they could not be.
     static bool Flush() { return Store().Flush(); }
+    /// Hands the buffered writes to the writer and returns at once.
     static void StartFlush() { Store().StartFlush(); }
+    /// Once a frame: hands writes a second old to the writer.
     static void WriteBehind() { Store().WriteBehind(); }
+    /// Every key with its value, as the state dump shows them.
     static nlohmann::json Snapshot();
 };
 

@@ -20,6 +20,7 @@ class RenderCache {
     /// write left there. An empty path turns the cache off, as it is until the first call, so tests and
     /// tools make everything afresh unless they ask.
     static void Use(const std::string& folder);
+    /// Whether entries are kept (a folder was given to Use).
     static bool on();
 
     /// The bytes kept under `key`: nothing when there is no entry or it does not check out. Never throws.
@@ -34,6 +35,7 @@ class RenderCache {
 
     /// A 64-bit hash of `bytes`, continued from `seed` (FNV-1a): chain it over the parts of a key.
     static uint64_t Hash(std::string_view bytes, uint64_t seed = kHashStart);
+    /// The same hash over the eight bytes of a number, for the sizes and versions in a key.
     static uint64_t Hash(uint64_t number, uint64_t seed);
     static constexpr uint64_t kHashStart = 14695981039346656037ull;
 };

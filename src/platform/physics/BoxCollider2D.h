@@ -8,11 +8,13 @@ class BoxCollider2D : public Collider2D {
   public:
     Vector2 size{1, 1};
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         Collider2D::Fields(v);
         v("size", size);
     }
+    /// Fails on a negative size, naming the field; run once a file's references are filled.
     void CheckFields(JsonFieldReader& r) const;
 
     ColliderShape ShapeIn(const Transform& body, Vector3 lossyScale) const override;

@@ -8,11 +8,13 @@ class CircleCollider2D : public Collider2D {
   public:
     float radius = 0.5f;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         Collider2D::Fields(v);
         v("radius", radius);
     }
+    /// Fails on a negative radius, naming the field; run once a file's references are filled.
     void CheckFields(JsonFieldReader& r) const;
 
     ColliderShape ShapeIn(const Transform& body, Vector3 lossyScale) const override;

@@ -40,6 +40,7 @@ class Collider2D : public Component {
     /// Pairs whose layers are set apart in the physics facility never meet (hazards skip each other).
     std::string layer = "Default";
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("isTrigger", isTrigger);

@@ -14,6 +14,7 @@ struct LayerPair {
     std::string a;
     std::string b;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("a", a);
@@ -25,6 +26,7 @@ class CollisionRules : public Component {
   public:
     std::vector<LayerPair> ignore;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("ignore", ignore);

@@ -58,8 +58,11 @@ class PhysicsSystem : public WorldSystem {
     /// One fixed step now: push moved transforms, step, pull moving bodies, deliver trigger entries.
     void Step();
 
+    /// The world's gravity, in world units per second squared (y up).
     Vector2 gravity() const;
+    /// Sets the world's gravity, in world units per second squared.
     void SetGravity(Vector2 g);
+    /// The named collision layers and which of them meet.
     PhysicsLayers& layers() { return layers_; }
     /// Box2D bodies alive now, sensor bodies included; tools and tests check that nothing lingers.
     int bodyCount() const;

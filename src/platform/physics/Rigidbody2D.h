@@ -32,6 +32,7 @@ class Rigidbody2D : public Component {
     /// Off: the body takes no part in the simulation and its contacts end.
     bool simulated = true;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("bodyType", bodyType);
@@ -41,16 +42,19 @@ class Rigidbody2D : public Component {
         v("fixedRotation", fixedRotation);
         v("simulated", simulated);
     }
+    /// Fails on a negative mass, naming the field; run once a file's references are filled.
     void CheckFields(JsonFieldReader& r) const;
 
     /// World units per second.
     Vector2 velocity() const;
+    /// Sets the velocity, in world units per second; a body not made yet takes it when it is.
     void SetVelocity(Vector2 v);
     /// A force (newtons) acts over the next step only; an impulse (newton seconds) adds impulse ÷ mass to
     /// the velocity now. Kinematic and static bodies ignore both.
     void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
     /// False while Box2D lets the body sleep, and before it has a body at all. A coasting body is awake.
     bool IsAwake() const;
+    /// Wakes the body, so that the next step moves it.
     void WakeUp();
 
     void OnEnable() override;

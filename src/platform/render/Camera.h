@@ -26,6 +26,7 @@ class Camera : public Component {
     /// The world point under a reference pixel, at depth z = 0.
     Vector3 ScreenToWorld(Vector2 screen) const;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("orthographicSize", orthographicSize);

@@ -8,6 +8,7 @@ namespace platform {
 class EffectsSystem : public WorldSystem {
   public:
     EffectsSystem() = default;
+    /// Made by Systems::InstallAll; the options change nothing here.
     explicit EffectsSystem(const SystemOptions&) {}
 
     Phase phase() const override { return Phase::Effects; }

@@ -36,18 +36,25 @@ struct TextStyle {
 /// such renderers come and go and the cache cannot tell when.
 class TextTexture {
   public:
+    /// No texture.
     TextTexture() = default;
+    /// Holds `texture` of this size in pixels; an owned one is destroyed with the handle.
     TextTexture(SDL_Texture* texture, int width, int height, bool owned)
         : texture_(texture), width_(width), height_(height), owned_(owned) {}
     ~TextTexture();
+    /// Takes the texture over; `o` holds none.
     TextTexture(TextTexture&& o) noexcept { *this = std::move(o); }
     TextTexture& operator=(TextTexture&& o) noexcept;
     TextTexture(const TextTexture&) = delete;
     TextTexture& operator=(const TextTexture&) = delete;
 
+    /// The texture, or nullptr.
     SDL_Texture* get() const { return texture_; }
+    /// Its width in pixels.
     int width() const { return width_; }
+    /// Its height in pixels.
     int height() const { return height_; }
+    /// Whether it holds a texture.
     explicit operator bool() const { return texture_ != nullptr; }
 
   private:
@@ -80,6 +87,7 @@ class Font {
 
     /// Rendered texts kept, and how many were rendered so far (a cache hit renders none).
     static size_t cachedCount();
+    /// How many texts have been rendered since start (a cache hit renders none).
     static long long renderedCount();
     /// Closes the fonts and frees the cache. Textures already handed out for windowed renderers go too.
     static void Shutdown();

@@ -23,6 +23,7 @@ class World;
 /// The name of a ready-made particle look (see ParticleSystem::look); empty for none.
 struct ParticleLook {
     std::string name;
+    /// Whether a look of this name exists.
     static bool Known(const std::string& name);
 };
 
@@ -98,7 +99,9 @@ class ParticleSystem : public Component, public Drawable {
     void Emit(int count);
     /// Emitting, or still showing particles.
     bool isPlaying() const { return emitting_ || !particles_.empty(); }
+    /// Emitting new particles (played and not stopped).
     bool isEmitting() const { return emitting_; }
+    /// Particles alive now.
     int particleCount() const { return static_cast<int>(particles_.size()); }
 
     void Awake() override;
@@ -110,6 +113,7 @@ class ParticleSystem : public Component, public Drawable {
     int DrawOrder() const override { return sortingOrder; }
     void Draw(RenderContext& context, const Camera& camera) override;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("look", look);

@@ -52,6 +52,7 @@ struct Letterbox {
         b.offsetY = (targetHeight - kReferenceHeight * b.scale) / 2;
         return b;
     }
+    /// Target pixels of a point in reference pixels.
     Vector2 ToTarget(Vector2 reference) const {
         return {offsetX + reference.x * scale, offsetY + reference.y * scale};
     }
@@ -76,14 +77,18 @@ struct RenderContext {
         const Letterbox b = Letterbox::Fit(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
         return {renderer, pixelWidth, pixelHeight, b.scale, b.offsetX, b.offsetY, sprites};
     }
+    /// Where the canvas sits in the target.
     Letterbox letterbox() const { return {canvasScale, canvasOffsetX, canvasOffsetY}; }
     /// Reference pixels to target pixels.
     Vector2 ToPixels(Vector2 reference) const { return letterbox().ToTarget(reference); }
+    /// A length in reference pixels, in target pixels.
     float ToPixels(float referenceLength) const { return referenceLength * canvasScale; }
+    /// A rectangle in reference pixels, in target pixels.
     PixelRect ToPixels(PixelRect reference) const {
         const Vector2 p = ToPixels(Vector2{reference.x, reference.y});
         return {p.x, p.y, reference.w * canvasScale, reference.h * canvasScale};
     }
+    /// Reference pixels of a target point.
     Vector2 ToReference(Vector2 pixels) const { return letterbox().ToReference(pixels); }
 
     /// Draws a sprite stretched over `dest` (target pixels), tinted, turned `angle` degrees

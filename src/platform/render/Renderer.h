@@ -23,6 +23,7 @@ class Renderer {
     /// Registers something drawn over the world, in rising order (ties in the order added), for every
     /// world. Returns an id for RemoveOverlay.
     static int AddOverlay(int order, Overlay overlay);
+    /// Stops drawing the overlay AddOverlay gave `id` for.
     static void RemoveOverlay(int id);
 
     /// Draws the world's current state through SDL's software renderer and writes it as a PNG of

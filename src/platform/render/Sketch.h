@@ -24,12 +24,16 @@ class Sketch {
     Sketch(const Sketch&) = delete;
     Sketch& operator=(const Sketch&) = delete;
 
+    /// Width in pixels.
     int width() const { return width_; }
+    /// Height in pixels.
     int height() const { return height_; }
 
+    /// Fills a rectangle of pixels with a colour.
     void Fill(PixelRect area, Color color);
     /// A straight line `thickness` pixels wide.
     void Line(Vector2 from, Vector2 to, Color color, float thickness = 1);
+    /// A filled circle, `radius` pixels about `centre`.
     void Disc(Vector2 centre, float radius, Color color);
     /// One line of text in the game's font; `at` is its top edge at the left end, the middle or the right
     /// end as `align` says. Draws nothing when no font is found.

@@ -31,6 +31,7 @@ class Sprite {
     /// keep working; sprites made in code stay known). For tests and tools.
     static void ForgetAll();
 
+    /// Whether it holds a sprite (a field left empty holds none).
     bool valid() const { return data_ != nullptr; }
     /// The name, or an empty text for no sprite.
     const std::string& name() const;

@@ -24,6 +24,7 @@ class SpriteCache {
     static constexpr int kMaxPixels = 2048;
     static constexpr float kSameShape = 1.6f;
 
+    /// A cache that keeps at most about `budgetBytes` of textures, dropping the least used ones.
     explicit SpriteCache(size_t budgetBytes = kDefaultBudgetBytes) : budget_(budgetBytes) {}
     /// Destroys every texture it made; their renderers must still be alive (or be Released first).
     ~SpriteCache();
@@ -42,7 +43,9 @@ class SpriteCache {
     /// Destroys the textures made for this renderer; call before destroying the renderer.
     void Release(SDL_Renderer* renderer);
 
+    /// Bytes of textures held now.
     size_t bytes() const { return bytes_; }
+    /// Textures held now.
     size_t textureCount() const { return entries_.size(); }
     /// How many textures have been rasterised so far (a cache hit makes none).
     long long rasterizedCount() const { return rasterized_; }

@@ -20,6 +20,7 @@ struct Bitmap {
     int height = 0;
     std::vector<uint32_t> rgba;
 
+    /// The packed pixel at column `x` of row `y` (from the top).
     uint32_t Pixel(int x, int y) const { return rgba[static_cast<size_t>(y) * width + x]; }
     /// The pixel unpacked to 0..1 channels.
     Color ColorAt(int x, int y) const;

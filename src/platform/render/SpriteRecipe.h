@@ -182,6 +182,7 @@ struct SpriteRecipe {
 
     /// Pixel size when drawn at natural size: size × pixelsPerUnit, at least 1.
     int NaturalWidth() const;
+    /// The same for the height.
     int NaturalHeight() const;
 };
 

@@ -23,6 +23,7 @@ class SpriteRenderer : public Component, public Drawable {
     int DrawOrder() const override { return sortingOrder; }
     void Draw(RenderContext& context, const Camera& camera) override;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("sprite", sprite);

@@ -21,6 +21,7 @@ class TextRenderer : public Component, public Drawable {
     Color outlineColor{0, 0, 0, 1};
     int sortingOrder = 0;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("text", text);

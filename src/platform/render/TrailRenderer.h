@@ -35,6 +35,7 @@ class TrailRenderer : public Component, public Drawable {
 
     /// Forgets every recorded point (after a jump across the world, say).
     void Clear() { points_.clear(); }
+    /// Points recorded now.
     int pointCount() const { return static_cast<int>(points_.size()); }
 
     void Awake() override;
@@ -47,6 +48,7 @@ class TrailRenderer : public Component, public Drawable {
     int DrawOrder() const override { return sortingOrder; }
     void Draw(RenderContext& context, const Camera& camera) override;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("time", time);

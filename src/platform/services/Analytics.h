@@ -15,7 +15,9 @@ struct AnalyticsCall {
 
 class Analytics {
   public:
+    /// Records the developer key for the start-up (kept to itself, never printed).
     static void SetDeveloperKey(const std::string& key);
+    /// Records the application's package identifier.
     static void SetAppId(const std::string& appId);
     /// Starts the service with the developer key and the name of the object that receives its callbacks.
     static void Init(const std::string& key, const std::string& receiverObjectName);

@@ -37,7 +37,9 @@ class RewardedVideo {
     /// not outlive what it captures: hold a Ref, not a raw pointer, to a component that may go meanwhile.
     static void Show(const std::string& placement, std::function<void(ShowResult)> callback);
 
+    /// While set, every Show reports Failed (for tests and the failure path).
     static void SetSimulatedFailure(bool fail);
+    /// Whether a video is on the screen now (and takes every tap).
     static bool IsShowing();
     /// 0 at the start of the showing video, 1 at its end.
     static float Progress();

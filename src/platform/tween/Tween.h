@@ -81,16 +81,19 @@ struct TweenRef {
 template <class Self>
 class TweenControls {
   public:
+    /// The curve it runs along (OutQuad unless set).
     Self& SetEase(Ease ease);
     /// `loops` runs (-1: endless). With Yoyo, 2 loops go there and back.
     Self& SetLoops(int loops, LoopType type = LoopType::Restart);
     /// Seconds (on the tween's own clock) before it begins.
     Self& SetDelay(float seconds);
+    /// Which clock drives it: scaled time, real time, or only ManualUpdate.
     Self& SetUpdate(UpdateType type);
     /// The end value is an offset added to the value the tween starts from.
     Self& SetRelative(bool relative = true);
     /// What tween::Kill(target) matches. A tween of a transform starts with its transform as target.
     Self& SetTarget(const void* id);
+    /// A transform as target: what tween::Kill(transform) matches.
     Self& SetTarget(const Transform& transform) { return SetTargetLinked(&transform, nullptr); }
     /// A scene object or component as target: the tween also dies quietly when it is destroyed (unless it
     /// already follows the life of the transform it drives).
@@ -101,6 +104,7 @@ class TweenControls {
         else
             return SetTargetLinked(&target, &target.LifeToken());
     }
+    /// The same for a pointer; nullptr clears the target.
     template <class T>
     requires std::is_base_of_v<Lifetime, T> Self& SetTarget(const T* target) {
         return target ? SetTarget(*target) : SetTarget(static_cast<const void*>(nullptr));
@@ -109,6 +113,7 @@ class TweenControls {
     Self& OnComplete(std::function<void()> callback);
     /// A paused tween keeps its place and time. Inside a sequence only the sequence's own pause counts.
     Self& Pause();
+    /// Goes on from where it was paused.
     Self& Play();
 
     /// Stops it now. With `complete`, it first jumps to its end (for an endless one, the end of its current
@@ -120,6 +125,7 @@ class TweenControls {
     /// Active and not paused.
     bool IsPlaying() const;
 
+    /// The handle's slot, for sequences taking the tween in.
     const TweenRef& ref() const { return ref_; }
 
   protected:
@@ -134,6 +140,7 @@ class TweenControls {
 class Tween : public detail::TweenControls<Tween> {
   public:
     Tween() = default;
+    /// A handle to the tween in `ref`'s slot.
     explicit Tween(detail::TweenRef ref) : TweenControls(std::move(ref)) {}
 };
 
@@ -144,22 +151,28 @@ class Tween : public detail::TweenControls<Tween> {
 class Sequence : public detail::TweenControls<Sequence> {
   public:
     Sequence() = default;
+    /// A handle to the sequence in `ref`'s slot.
     explicit Sequence(detail::TweenRef ref) : TweenControls(std::move(ref)) {}
 
     /// After everything so far. An endless tween plays one loop inside a sequence.
     Sequence& Append(const Tween& tween) { return Place(tween.ref(), Where::End, 0); }
+    /// A nested sequence after everything so far.
     Sequence& Append(const Sequence& sequence) { return Place(sequence.ref(), Where::End, 0); }
     /// At the same time as the last one appended, joined or inserted.
     Sequence& Join(const Tween& tween) { return Place(tween.ref(), Where::WithLast, 0); }
+    /// A nested sequence at the same time as the last one placed.
     Sequence& Join(const Sequence& sequence) { return Place(sequence.ref(), Where::WithLast, 0); }
     /// At `seconds` from the start of the sequence.
     Sequence& Insert(float seconds, const Tween& tween) { return Place(tween.ref(), Where::At, seconds); }
+    /// A nested sequence at `seconds` from the start.
     Sequence& Insert(float seconds, const Sequence& sequence) {
         return Place(sequence.ref(), Where::At, seconds);
     }
+    /// A pause of `seconds` after everything so far.
     Sequence& AppendInterval(float seconds);
     /// Called when the play head passes its place going forward (also when killed with completing).
     Sequence& AppendCallback(std::function<void()> callback);
+    /// A callback at `seconds` from the start, called when the play head passes it going forward.
     Sequence& InsertCallback(float seconds, std::function<void()> callback);
 
   private:

@@ -50,6 +50,7 @@ struct TimelineState {
 
 class TweenCore : public TimelineState {
   public:
+    /// A free pool slot, for a sequence or a single tween.
     explicit TweenCore(bool sequence) : isSequence(sequence) {}
     virtual ~TweenCore() = default;
 
@@ -58,12 +59,15 @@ class TweenCore : public TimelineState {
     bool inUse = false;
     long long createdFrame = 0;
 
+    /// Loops for ever (-1 loops).
     bool Endless() const { return loops < 0; }
     /// Play time after the delay, all loops; only meaningful when not endless.
     double Total() const { return duration * loops; }
     /// How long it occupies a sequence's timeline: delay plus all its loops.
     double Span() const { return delay + (Endless() ? duration : Total()); }
+    /// Whether loop number `loop` runs from start to end (a yoyo's odd loops run back).
     bool LoopGoesForward(long long loop) const { return loopType == LoopType::Restart || loop % 2 == 0; }
+    /// Which loop `t` seconds after the delay fall in, and how far along it.
     LoopPosition Locate(double t) const;
 
     /// False once something it writes to is gone: then it must be dropped without touching anything.
@@ -117,6 +121,7 @@ struct TweenerState {
 /// One value moving from `from` to `to`.
 class Tweener final : public TweenCore, public TweenerState {
   public:
+    /// A free slot for a tween of one value.
     Tweener() : TweenCore(false) {}
 
     void Begin() override;
@@ -141,6 +146,7 @@ struct SequenceState {
 /// A timeline of tweens and callbacks.
 class SequenceCore final : public TweenCore, public SequenceState {
   public:
+    /// A free slot for a sequence.
     SequenceCore() : TweenCore(true) {}
 
     struct Child {
@@ -167,10 +173,14 @@ class SequenceCore final : public TweenCore, public SequenceState {
 /// Owns every tween and sequence of a world: pooled slots, the ones in play, and the stepping.
 class TweenPool {
   public:
+    /// Room for the default number of tweens and sequences.
     TweenPool();
 
+    /// A fresh tween from the pool, in play from `frame`.
     Tweener& NewTweener(long long frame);
+    /// A fresh sequence from the pool, in play from `frame` (linear unless eased).
     SequenceCore& NewSequence(long long frame);
+    /// Makes sure of this many slots of each kind.
     void Reserve(int tweens, int sequences);
 
     /// Advances every top-level tween of this clock by `seconds`; those made in `skipFrame` wait.
@@ -179,15 +189,20 @@ class TweenPool {
     void Sweep();
     /// Stops a tween now, see Tween::Kill.
     void Kill(TweenCore& core, bool complete);
+    /// Kills every top-level tween with this target; how many.
     int KillMatching(const void* target, bool complete);
+    /// Kills every tween and sequence in play; how many.
     int KillAll(bool complete);
     /// Kills, without completing, every tween tied to no object (their setters may point into the scene).
     void KillUntied();
+    /// Whether an active tween has this target.
     bool IsTweening(const void* target) const;
     /// Takes `child` out of the list in play and into `sequence`.
     bool Adopt(SequenceCore& sequence, TweenCore& child);
+    /// The seed of the next shake, from the pool's own stream.
     std::uint64_t NextShakeSeed() { return shakeSeeds_.NextBits(); }
 
+    /// Runs the callbacks gathered while stepping, in order, and empties the list.
     static void Deliver(TweenEvents& events);
 
   private:

@@ -28,10 +28,14 @@ class TweenSystem : public WorldSystem {
     void ManualUpdate(double seconds);
     /// Makes room for this many tweens and sequences at once; beyond that the pools grow.
     void SetCapacity(int tweens, int sequences);
+    /// Kills every tween whose target is `target` (see Tween::Kill); how many.
     int Kill(const void* target, bool complete = false);
+    /// Kills every tween of the world; how many.
     int KillAll(bool complete = false);
+    /// Whether an active tween has this target.
     bool IsTweening(const void* target) const;
 
+    /// The pool that owns the world's tweens and sequences.
     const std::shared_ptr<detail::TweenPool>& pool() const { return pool_; }
 
   private:

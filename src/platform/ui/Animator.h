@@ -52,9 +52,13 @@ namespace platform {
 class IAnimatable {
   public:
     virtual ~IAnimatable() = default;
+    /// Reads a named float into `value`.
     virtual bool GetAnimatedFloat(std::string_view /*property*/, float& /*value*/) const { return false; }
+    /// Writes a named float.
     virtual bool SetAnimatedFloat(std::string_view /*property*/, float /*value*/) { return false; }
+    /// Reads a named colour into `value`.
     virtual bool GetAnimatedColor(std::string_view /*property*/, Color& /*value*/) const { return false; }
+    /// Writes a named colour.
     virtual bool SetAnimatedColor(std::string_view /*property*/, Color /*value*/) { return false; }
 };
 
@@ -63,6 +67,7 @@ struct AnimatorValue {
     JsonValue json;
 };
 
+/// Any JSON value, kept as written.
 template <>
 struct FieldCodec<AnimatorValue> {
     static void Read(const nlohmann::json& j, AnimatorValue& v, JsonFieldReader&);
@@ -95,6 +100,7 @@ struct AnimatorStep {
     Ease easing = Ease::OutQuad;
     const ComponentType* componentType = nullptr;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("do", kind);
@@ -119,6 +125,7 @@ struct AnimatorState {
     /// Seconds until its last step ends.
     double Length() const;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("name", name);
@@ -139,6 +146,7 @@ struct AnimatorConditions {
     std::vector<std::pair<std::string, bool>> flags;
 };
 
+/// {"Flag": true, ...}.
 template <>
 struct FieldCodec<AnimatorConditions> {
     static void Read(const nlohmann::json& j, AnimatorConditions& v, JsonFieldReader& r);
@@ -150,6 +158,7 @@ struct AnimatorTransition {
     std::string to;
     AnimatorConditions when;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("from", from);
@@ -168,6 +177,7 @@ class Animator : public Component {
     /// when it has finished (the ball asks for "PlayerDown" every frame while it falls); to play a one-shot
     /// state again, give it a transition back out. An unknown name is noted once on stderr and ignored.
     void Play(const std::string& state);
+    /// Sets a named flag, which the state transitions test.
     void SetBool(const std::string& flag, bool value);
     /// False for a flag never set.
     bool GetBool(const std::string& flag) const;
@@ -189,6 +199,7 @@ class Animator : public Component {
         v("Play", &Animator::Play);
     }
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("default", defaultState);

@@ -53,6 +53,7 @@ class Button : public Component {
     /// and a source that has gone with its scene plays nothing.
     static inline Ref<AudioSource> sharedClick;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("interactable", interactable);
@@ -73,6 +74,7 @@ class Button : public Component {
     /// Binds a method of a live component by its registered name; throws AssetError when the component's
     /// type has no such method.
     static ButtonBinding Bind(Component& receiver, const std::string& method);
+    /// The same for a method taking one argument, given here as the scene file would.
     static ButtonBinding Bind(Component& receiver, const std::string& method, const nlohmann::json& argument);
     /// Code-side listeners, called after the bindings.
     void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
@@ -87,6 +89,7 @@ class Button : public Component {
 
     /// Set by the canvas while the finger that went down on this button is still down.
     bool pressed() const { return pressed_; }
+    /// Marks the button pressed (drawn in its pressed tint) or let go; the canvas does it.
     void SetPressed(bool on) { pressed_ = on; }
 
   private:

@@ -25,6 +25,7 @@ class Canvas : public Component {
   public:
     int sortingOrder = 0;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("sortingOrder", sortingOrder);

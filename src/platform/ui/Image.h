@@ -24,10 +24,12 @@ class Image : public Component {
     /// Whether a tap on the image counts as a tap on the interface (and stops there).
     bool raycastTarget = true;
 
+    /// How much of the image is drawn, 0..1 (a bar's length, a ring's sweep).
     float fillAmount() const { return fillAmount_; }
     /// Held within 0..1; anything else, including not-a-number, lands on the nearest end (NaN on 0).
     void SetFillAmount(float amount);
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("sprite", sprite);

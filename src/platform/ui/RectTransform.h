@@ -16,18 +16,22 @@ namespace platform {
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
     constexpr bool operator==(const Rect&) const = default;
+    /// Whether `p` lies inside or on the edge.
     bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    /// The middle.
     Vector2 center() const { return {x + width / 2, y + height / 2}; }
 };
 
 /// A 2D affine map p' = (a*x + c*y + tx, b*x + d*y + ty).
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    /// The image of point `p`.
     Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     /// This map after `inner`: (this * inner)(p) = this(inner(p)).
     Affine operator*(const Affine& inner) const;
     /// The inverse, or nothing for a map that squashes the plane (a scale of 0).
     std::optional<Affine> Inverse() const;
+    /// A shift by `t`.
     static Affine Translate(Vector2 t) { return {1, 0, 0, 1, t.x, t.y}; }
     /// Scale, then turn counter-clockwise as seen on a y-down screen.
     static Affine ScaleRotate(Vector2 scale, float degrees);
@@ -60,6 +64,7 @@ class RectTransform : public Component {
     /// of (-20, -20) leaves a 10-pixel margin all round).
     Vector2 Size{100, 100};
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("AnchorMin", AnchorMin);

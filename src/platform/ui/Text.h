@@ -39,6 +39,7 @@ class Text : public Component {
     /// Labels are see-through for taps unless they ask to take them.
     bool raycastTarget = false;
 
+    /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
         v("text", text);
@@ -63,6 +64,7 @@ class Text : public Component {
     /// Every label's font size is multiplied by this (larger text for players who need it); above 1 a
     /// label that would pass its box is drawn at the size that fits.
     static void SetSizeFactor(float factor);
+    /// The factor every label's font size is multiplied by (1 normally).
     static float SizeFactor();
     /// Draws the label in its laid-out rectangle, its colour multiplied by `tint`.
     void Draw(const RenderContext& context, const ElementLayout& layout, Color tint) const;
