@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game builds on. Does nothing when all of them are present.
+# Installs the Debian packages the game builds on, or the ones named as arguments. Does nothing when all of
+# them are present.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format
@@ -8,6 +9,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream python3 man-db file
 )
+[ $# -gt 0 ] && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
