@@ -121,16 +121,17 @@ EOF
     export MUMBO_WEB_TOOLCHAIN="$toolchain" EM_CONFIG="$toolchain/emscripten.config"
     # shellcheck disable=SC2086
     "$toolchain/emscripten/em++" -std=c++20 -O2 $web_cflags $web_cxxflags "$probe/probe.cpp" -o "$probe/probe.js" \
-      $web_ldflags -sUSE_WEBGL2=1 -sFULL_ES2=1 -sALLOW_MEMORY_GROWTH=1 -lidbfs.js
+      $web_ldflags -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -lGL
   ) >"$probe/build.log" 2>&1 || fail "emscripten could not build a test program; see $probe/build.log"
   node "$probe/probe.js" >"$probe/run.log" 2>&1 || fail "the test program did not run; see $probe/run.log"
   grep -q thread "$probe/run.log" || fail "the test program ran wrong; see $probe/run.log"
   rm -rf "$probe"
 }
 
-# The flags every object of the web build is compiled and linked with (threads and native wasm exceptions).
-web_cflags="-pthread"
-web_cxxflags="-fwasm-exceptions"
+# The flags every object of the web build is compiled and linked with: threads, and WebAssembly's own
+# exceptions (which carry setjmp and longjmp too, for FreeType). cmake/Web.cmake uses the same.
+web_cflags="-pthread -fwasm-exceptions"
+web_cxxflags=""
 web_ldflags="-pthread -fwasm-exceptions"
 
 # Tries each toolchain pair of pins.txt; prints the finished toolchain folder.
