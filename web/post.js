@@ -1,0 +1,2 @@
+// The page's file system, for tests and tools (the data folder is at /data).
+globalThis.FS = FS;
