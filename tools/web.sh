@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The game in a browser.
-#   tools/web.sh [--host ADDR] [--port N]   installs what is missing, builds the page into build-web/page and
-#                                           serves it (default http://127.0.0.1:8080/)
+#   tools/web.sh [--host ADDR] [--port N] [--cert PEM --key PEM]
+#                                           installs what is missing, builds the page into build-web/page
+#                                           and serves it (default http://127.0.0.1:8080/; HTTPS with a
+#                                           certificate)
 #   tools/web.sh build DIR                  only builds: the finished page (index.html and what it loads)
 #                                           goes into DIR, for any static server that sends the headers
 #                                           the README names
 # The toolchain and libraries are made once by tools/web/bootstrap.sh and kept in ~/.cache/mumbo-web
 # (MUMBO_WEB_CACHE). MUMBO_WEB_JOBS sets the parallel jobs.
-# Serving to a phone on the same network: --host 0.0.0.0, then open http://THIS-MACHINE'S-ADDRESS:8080/.
+# A phone on the same network: see the README (the page runs only over HTTPS or from localhost).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,12 +17,13 @@ jobs="${MUMBO_WEB_JOBS:-$(($(nproc) < 6 ? $(nproc) : 6))}"
 export MUMBO_WEB_JOBS=$jobs
 
 usage() {
-  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
 host=127.0.0.1
 port=8080
+tls=()
 out=""
 if [ "${1:-}" = build ]; then
   [ $# -eq 2 ] || usage
@@ -30,6 +33,7 @@ else
     case $1 in
       --host) host=${2:?}; shift 2 ;;
       --port) port=${2:?}; shift 2 ;;
+      --cert | --key) tls+=("$1" "${2:?}"); shift 2 ;;
       *) usage ;;
     esac
   done
@@ -64,5 +68,5 @@ python3 tools/web/assemble.py --web web --wasm build-web/wasm --icon-tool "$host
 echo "web: the page is in $page" >&2
 [ -n "$out" ] && exit 0
 
-echo "web: open http://$host:$port/ (Ctrl-C stops the server)" >&2
-exec python3 tools/web/serve.py "$page" --host "$host" --port "$port"
+echo "web: Ctrl-C stops the server" >&2
+exec python3 tools/web/serve.py "$page" --host "$host" --port "$port" "${tls[@]}"

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Serves a built web page folder with the headers the game needs.
 
-    serve.py DIR [--host 127.0.0.1] [--port 8080] [--ready FILE]
+    serve.py DIR [--host 127.0.0.1] [--port 8080] [--cert FILE --key FILE] [--ready FILE]
 
 Cross-origin isolation (the game's threads need it) and the WebAssembly type; gzip for clients that take
 it, so the transfer is what a static host with compression would send. --ready writes the port in use to
-FILE once the server listens (port 0 picks a free one), for tests.
+FILE once the server listens (port 0 picks a free one), for tests. --cert and --key serve over HTTPS: a
+browser isolates (and so runs) the page only over HTTPS or from localhost.
 """
 import argparse
 import functools
@@ -13,6 +14,7 @@ import gzip
 import http.server
 import io
 import os
+import ssl
 import sys
 
 HEADERS = {
@@ -74,18 +76,26 @@ def main():
     parser.add_argument("dir")
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=8080)
+    parser.add_argument("--cert", help="certificate (PEM) for HTTPS")
+    parser.add_argument("--key", help="its private key (PEM)")
     parser.add_argument("--ready", help="write the port to this file once listening")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.dir, "index.html")):
         sys.exit(f"serve.py: no index.html in {args.dir}: build the page first (tools/web.sh build DIR)")
     handler = functools.partial(Handler, directory=args.dir)
     server = http.server.ThreadingHTTPServer((args.host, args.port), handler)
+    scheme = "http"
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+        scheme = "https"
     port = server.server_address[1]
     if args.ready:
         with open(args.ready + ".new", "w") as f:
             f.write(f"{port}\n")
         os.replace(args.ready + ".new", args.ready)
-    print(f"serving {args.dir} on http://{args.host}:{port}/", flush=True)
+    print(f"serving {args.dir} on {scheme}://{args.host}:{port}/", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -3,11 +3,16 @@
 // see. Run by tools/web/test.sh:
 //     node webtest.mjs --page DIR --native MUMBO --out DIR [--chromium PATH]
 // Prints one line a check, the figures of the run, and "N passed, N failed"; exits 1 on a failure.
+// MUMBO_WEB_NODE_MODULES names the npm folder (tools/web/bootstrap.sh's environment sets it).
 import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
+import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import {chromium} from 'playwright-core';
+
+// The DevTools-protocol driver comes from the bootstrap's npm folder (tools/web/npm), outside the tree.
+const require = createRequire(path.join(process.env.MUMBO_WEB_NODE_MODULES || '', 'index.js'));
+const {chromium} = require('playwright-core');
 
 const options = parseArguments(process.argv.slice(2));
 const results = [];
