@@ -110,26 +110,35 @@ long long Game::Run(Frontend& frontend, std::optional<long long> frames,
                     const platform::World::Drawing& lastPicture) {
     long long ran = 0;
     for (; !frames || ran < *frames; ++ran) {
-        double delta = 0;
-        if (world_.input().quitRequested || !frontend.BeginFrame(world_, delta)) break;
-        if (recorder_)
-            recorder_->Note(world_.input().fed,
-                            world_.time().unscaledTime + std::clamp(delta, 0.0, platform::Time::kMaxDelta));
         const bool last = frames && ran + 1 == *frames;
-        world_.RunFrame(delta, [&](platform::World& world) {
-            frontend.Draw(world);
-            if (last && lastPicture) lastPicture(world);
-        });
-        if (ran == 0) MarkFirstFrame();
-        platform::Prefs::WriteBehind();
-        if (frontend.suspendRequested) {
-            platform::Prefs::StartFlush();  // committed behind while the recording is written
-            if (recorder_) recorder_->Publish();
-            platform::Prefs::Flush();
-            frontend.suspendRequested = false;
-        }
+        if (!Frame(frontend, last ? lastPicture : platform::World::Drawing{})) break;
     }
     return ran;
+}
+
+bool Game::Frame(Frontend& frontend, const platform::World::Drawing& picture) {
+    double delta = 0;
+    if (world_.input().quitRequested || !frontend.BeginFrame(world_, delta)) return false;
+    if (recorder_)
+        recorder_->Note(world_.input().fed,
+                        world_.time().unscaledTime + std::clamp(delta, 0.0, platform::Time::kMaxDelta));
+    world_.RunFrame(delta, [&](platform::World& world) {
+        frontend.Draw(world);
+        if (picture) picture(world);
+    });
+    if (framesRun_++ == 0) MarkFirstFrame();
+    platform::Prefs::WriteBehind();
+    if (frontend.suspendRequested) {
+        Suspend();
+        frontend.suspendRequested = false;
+    }
+    return true;
+}
+
+void Game::Suspend() {
+    platform::Prefs::StartFlush();  // committed behind while the recording is written
+    if (recorder_) recorder_->Publish();
+    platform::Prefs::Flush();
 }
 
 bool Game::Shutdown() {

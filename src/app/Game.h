@@ -43,6 +43,13 @@ class Game {
     /// Once the first frame has run and been shown, its end is marked (see FirstFrameMark.h).
     long long Run(Frontend& frontend, std::optional<long long> frames,
                   const platform::World::Drawing& lastPicture = {});
+    /// Runs one frame from `frontend`, calling `picture` in its drawing step after the frontend drew.
+    /// Returns false, running nothing, when the player asked to quit. For a caller that is given its
+    /// frames one at a time (the browser's page).
+    bool Frame(Frontend& frontend, const platform::World::Drawing& picture = {});
+    /// Makes what is stored safe when the game is suspended or loses focus: the preference store is
+    /// flushed and the session's input so far published as last-run.txt.
+    void Suspend();
     /// Lets every object go, ends the recording, writes a save that failed before once more, flushes the
     /// preference store and lets the data folder go. Returns whether everything reached the disk.
     bool Shutdown();
@@ -62,6 +69,7 @@ class Game {
     platform::World world_;
     std::unique_ptr<InputRecorder> recorder_;
     bool shutDown_ = false;
+    long long framesRun_ = 0;
 };
 
 }  // namespace app

@@ -144,7 +144,9 @@ bool WindowFrontend::BeginFrame(platform::World& world, double& unscaledDelta) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event, world, quit);
     if (StopRequested()) quit = true;  // a closed terminal or a logout as much as a closed window
-    if (minimized_) SDL_Delay(16);     // nothing to show: do not spin
+#ifndef __EMSCRIPTEN__  // in a page the browser calls for each frame, and not while the page is hidden
+    if (minimized_) SDL_Delay(16);  // nothing to show: do not spin
+#endif
     unscaledDelta = MeasureDelta();
     return !quit;
 }
@@ -154,7 +156,9 @@ void WindowFrontend::Draw(platform::World& world) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     platform::RenderContext context = platform::RenderContext::For(renderer_, w, h, sprites_.get());
     drawer_->Render(world, context);
+#ifndef __EMSCRIPTEN__
     if (!vsync_) WaitSeconds(pacer_.WaitBeforePresent(Seconds()));
+#endif
     SDL_RenderPresent(renderer_);
 }
 

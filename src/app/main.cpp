@@ -13,6 +13,9 @@
 #include "app/InputScript.h"
 #include "app/StopSignals.h"
 #include "app/WindowFrontend.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebPage.h"
+#endif
 #include "platform/base/AssetError.h"
 #include "platform/base/Printable.h"
 #include "platform/data/StateDump.h"
@@ -137,6 +140,44 @@ void TakeStartFrom(const app::InputScript& script, app::Options& o) {
                   << ", this is " << app::Version() << ": it may play differently\n";
 }
 
+#ifdef __EMSCRIPTEN__
+// In a page the browser calls for every frame, so the window's run and its parts are kept until its end,
+// after main() returned; the page hears of the exit code then. A headless run plays straight through.
+int RunInPage(const app::Options& o, app::InputScript script) {
+    struct Parts {
+        explicit Parts(const app::Options& o) : options(o), game(options), shot(options) {}
+        app::Options options;
+        app::Game game;
+        std::unique_ptr<app::WindowFrontend> window;
+        std::unique_ptr<ScriptedFrontend> frontend;
+        Screenshot shot;
+    };
+    auto parts = std::make_shared<Parts>(o);
+    parts->game.Start();
+    try {
+        parts->window = std::make_unique<app::WindowFrontend>(o.fullscreen);
+    } catch (const std::runtime_error& e) {
+        return Complain(std::string("cannot open a window: ") + e.what(), app::kExitFailed);
+    }
+    parts->frontend = std::make_unique<ScriptedFrontend>(*parts->window, std::move(script));
+    app::PlayInPage({
+        .frame =
+            [parts](bool last) {
+                return parts->game.Frame(*parts->frontend, last ? parts->shot.InLastFrame() : nullptr);
+            },
+        .finish = [parts] { return Finish(parts->game, parts->options, parts->shot); },
+        .hidden =
+            [parts] {
+                parts->game.world().input().LoseFocus();
+                parts->game.Suspend();
+            },
+        .dump = [parts](const std::string& path) { platform::WriteStateDump(parts->game.world(), path); },
+        .frames = o.frames,
+    });
+    return app::kExitOk;
+}
+#endif
+
 int Run(app::Options o) {
     if (o.previewLevel) return Preview(o);
     app::InputScript script;
@@ -149,6 +190,9 @@ int Run(app::Options o) {
     app::CatchStopSignals();
     // A window's first frame draws text: the fonts are opened while the scene is being built.
     if (!o.headless) platform::Font::Prepare();
+#ifdef __EMSCRIPTEN__
+    if (!o.headless) return RunInPage(o, std::move(script));
+#endif
     app::Game game(o);
     game.Start();
     return o.headless ? RunHeadless(game, o, std::move(script)) : RunWindowed(game, o, std::move(script));

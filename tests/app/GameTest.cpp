@@ -11,7 +11,9 @@
 
 #include "app/FirstFrameMark.h"
 #include "app/HeadlessFrontend.h"
+#include "app/InputScript.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/data/StateDump.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"
 #include "support/TempFolder.h"
@@ -55,6 +57,60 @@ TEST_F(GameStart, TheStoredSoundSwitchesHoldFromTheFirstScene) {
         EXPECT_FLOAT_EQ(AudioMixer::Main().GroupGain("SFX"), c.sfxGain);
         EXPECT_TRUE(game.Shutdown());
     }
+}
+
+// The page is given its frames one at a time: they play exactly as a run of as many frames does, taps too.
+TEST_F(GameStart, FramesGivenOneAtATimePlayAsARun) {
+    const char* taps = "3.0 tap\n4.0 tap\n4.5 tap\n";
+    auto play = [&](const std::string& name, bool oneAtATime) {
+        Options options;
+        options.headless = true;
+        options.seed = 5;
+        options.dataDir = folder.Path() + "/" + name;
+        Game game(options);
+        game.Start();
+        HeadlessFrontend frontend(kDefaultFrame, InputScript::Parse(taps, "taps"));
+        if (oneAtATime)
+            for (int i = 0; i < 360; ++i) EXPECT_TRUE(game.Frame(frontend));
+        else
+            EXPECT_EQ(game.Run(frontend, 360), 360);
+        const std::string dump = folder.Path() + "/" + name + ".json";
+        platform::WriteStateDump(game.world(), dump);
+        EXPECT_TRUE(game.Shutdown());
+        std::ifstream in(dump);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string run = play("run", false);
+    EXPECT_NE(run.find("\"frame\": 360"), std::string::npos);
+    EXPECT_EQ(play("frames", true), run);
+}
+
+/// Headless frames whose second one asks for the game to be suspended (the page hidden, the window left).
+class SuspendingFrontend : public HeadlessFrontend {
+  public:
+    SuspendingFrontend() : HeadlessFrontend(kDefaultFrame) {}
+    bool BeginFrame(platform::World& world, double& unscaledDelta) override {
+        suspendRequested = ++frames == 2;
+        return HeadlessFrontend::BeginFrame(world, unscaledDelta);
+    }
+    int frames = 0;
+};
+
+// A suspended game may never run again: the frame that asks leaves the session's recording on disk.
+TEST_F(GameStart, AFrameThatSuspendsLeavesTheRecordingOnDisk) {
+    Options options;
+    options.headless = true;
+    options.dataDir = folder.Path();
+    Game game(options);
+    game.Start();
+    SuspendingFrontend frontend;
+    const std::string recording = folder.Path() + "/last-run.txt";
+    EXPECT_TRUE(game.Frame(frontend));
+    EXPECT_FALSE(std::filesystem::exists(recording));
+    EXPECT_TRUE(game.Frame(frontend));
+    EXPECT_TRUE(std::filesystem::exists(recording));
+    EXPECT_FALSE(frontend.suspendRequested);
+    EXPECT_TRUE(game.Shutdown());
 }
 
 /// Headless frames that note the monotonic clock as each one begins.

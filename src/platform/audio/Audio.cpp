@@ -270,6 +270,13 @@ std::unique_ptr<AudioOutput> OpenOutput() {
 // The device's output, opened on a thread of its own once the openings asked for before are over; the
 // world waits for it at its first sound.
 std::future<std::unique_ptr<AudioOutput>> StartOpening() {
+#ifdef __EMSCRIPTEN__
+    // In a page the sound device is the page's Web Audio, which lives on the page's own thread: opened there,
+    // at once.
+    std::promise<std::unique_ptr<AudioOutput>> opened;
+    opened.set_value(OpenOutput());
+    return opened.get_future();
+#endif
     long long turn = 0;
     {
         const std::lock_guard lock(gOpeningMutex);

@@ -41,5 +41,10 @@ class SharedLibrary {
 }  // namespace platform
 
 /// Inside a struct that has a `SharedLibrary lib` member declared before it: a member named after the
-/// library's function, with its very type, looked up when the struct is made.
+/// library's function, with its very type, looked up when the struct is made. The web build links every
+/// library into the program: there the member is the function itself.
+#ifdef __EMSCRIPTEN__
+#define MUMBO_LIBRARY_FUNCTION(name) decltype(&::name) name = &::name
+#else
 #define MUMBO_LIBRARY_FUNCTION(name) decltype(&::name) name = lib.Function<decltype(::name)>(#name)
+#endif

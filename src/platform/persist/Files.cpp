@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/persist/WriteBack.h"
+
 namespace platform {
 
 namespace {
@@ -45,6 +47,7 @@ std::string FolderOf(const std::string& path) {
 // Syncs a folder so that a rename inside it survives a power cut. Some file systems cannot sync a
 // folder at all and say so with EINVAL; there is nothing more to do on those.
 bool SyncFolder(const std::string& folder, const std::string& path, std::string& error) {
+    RequestWriteBack();  // the rename is done, whatever the folder's sync gives
     if (InjectedFault(FileStep::SyncFolder, path)) {
         error = "replaced " + path + " but could not sync its folder " + folder + ": " + Reason(errno);
         return false;
@@ -386,11 +389,21 @@ namespace {
 // Renames without ever replacing what is at `newPath`. Where the file system cannot rename that way, a
 // hard link does the same.
 bool RenameNoReplace(const std::string& path, const std::string& newPath) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has neither: a page is the only writer of its folder, so a look first is
+    // enough there.
+    if (::access(newPath.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(path.c_str(), newPath.c_str()) == 0;
+#else
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     if (::link(path.c_str(), newPath.c_str()) != 0) return false;
     ::unlink(path.c_str());
     return true;
+#endif
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/persist/Files.h"
+#include "platform/persist/WriteBack.h"
 
 namespace platform {
 
@@ -268,6 +269,7 @@ bool PreferenceFile::Commit(const PendingWrites& writes, std::string& error) {
         if (statement.Step() != SQLITE_DONE) return failed(value ? "writing a value" : "deleting a key");
     }
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed("committing");
+    RequestWriteBack();
     return true;
 }
 

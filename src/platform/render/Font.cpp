@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +55,7 @@ struct TextLibrary {
     MUMBO_LIBRARY_FUNCTION(TTF_RenderUTF8_Blended);
 };
 
+#ifndef __EMSCRIPTEN__
 // The font finder, opened when a font is first looked for. Its configuration is loaded once: reading it
 // (dozens of files, the font caches) costs more than the lookups themselves.
 struct FontConfigLibrary {
@@ -67,6 +70,7 @@ struct FontConfigLibrary {
     MUMBO_LIBRARY_FUNCTION(FcPatternDestroy);
     FcConfig* config = FcInitLoadConfigAndFonts();
 };
+#endif
 
 // One face for each weight and outline, set to the size asked for: every face opened again reads the file
 // and, with light hinting, has the hinter scan all its glyphs.
@@ -83,9 +87,11 @@ struct FontState {
     std::vector<uint8_t> fileBytes[2];
     bool warned = false;
     bool ttfFailed = false;
+#ifndef __EMSCRIPTEN__
     std::unique_ptr<FontConfigLibrary> finder;  // once a font was looked for
-    std::unique_ptr<TextLibrary> ttf;           // once a font was asked for
-    std::thread preparing;                      // Font::Prepare's, until a call needs the fonts
+#endif
+    std::unique_ptr<TextLibrary> ttf;  // once a font was asked for
+    std::thread preparing;             // Font::Prepare's, until a call needs the fonts
     std::map<std::pair<bool, int>, OpenFace> open;
     std::list<Entry> lru;  // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> index;
@@ -148,6 +154,12 @@ void CloseAll() {
     s.open.clear();
 }
 
+#ifdef __EMSCRIPTEN__
+// The page has no font finder: it ships the family's two faces in its data, in the folder the build names.
+std::string FindFile(const std::string&, bool bold) {
+    return std::string(MUMBO_FONT_DIR) + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+}
+#else
 // The file fontconfig picks for the family in regular or bold, or an empty text when none is found.
 std::string FindFile(const std::string& family, bool bold) {
     std::unique_ptr<FontConfigLibrary>& fc = state().finder;
@@ -176,6 +188,7 @@ std::string FindFile(const std::string& family, bool bold) {
     }
     return file;
 }
+#endif
 
 const std::string& FileFor(bool bold) {
     FontState& s = state();

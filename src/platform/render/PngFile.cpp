@@ -1,6 +1,18 @@
 #include "platform/render/PngFile.h"
 
 #include <SDL.h>
+
+#ifdef __EMSCRIPTEN__
+namespace platform {
+
+// Screenshots and previews are tools of the desktop: the page has no image library to write them with.
+bool WritePng(SDL_Surface*, const std::string&) {
+    SDL_SetError("writing PNG pictures is not available in the browser");
+    return false;
+}
+
+}  // namespace platform
+#else
 #include <SDL_image.h>
 
 #include <cstdint>
@@ -65,3 +77,4 @@ bool WritePng(SDL_Surface* surface, const std::string& path) {
 }
 
 }  // namespace platform
+#endif
