@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds, and runs every test: once in a normal build,
 # once under the address and undefined-behaviour sanitizers. Between the two, the installed game is
-# checked and two Release builds in other folders must come out byte for byte the same.
+# checked and two Release builds in other folders must come out byte for byte the same. Last, the web
+# build plays in a headless browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -16,3 +17,5 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMUMBO_SANITIZE=ON -DMUMBO_BE
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/../tools/lsan.supp" \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j "$jobs")
+# The web build: compiled to WebAssembly and played in headless Chromium beside the native game above.
+tools/web/test.sh build
