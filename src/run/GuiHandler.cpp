@@ -8,6 +8,7 @@
 #include "collection/UnlockBallsData.h"
 #include "level/GenerateLevel.h"
 #include "platform/core/Input.h"
+#include "platform/core/Math.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/data/ClassWide.h"
@@ -171,7 +172,7 @@ void GuiHandler::OKAY() {
 
 void GuiHandler::UpdateCurrentLevel(int current) {
     CurrentLevel->text = std::to_string(current);
-    NextLevel->text = std::to_string(current + 1);
+    NextLevel->text = std::to_string(platform::math::SaturatingIncrement(current));  // held like the count
 }
 
 void GuiHandler::UpdateDistance(float distance) {

@@ -38,6 +38,13 @@ TEST(GuiHandlerStart, ShowsTheLevelAndTheTapHintOfTheFirstLevels) {
     }
 }
 
+TEST(GuiHandlerStart, TheNextLevelAtTheLargestCountIsHeldLikeTheCount) {
+    RunStage s;
+    s.gui->UpdateCurrentLevel(std::numeric_limits<int>::max());
+    EXPECT_EQ(s.currentLevel->text, "2147483647");
+    EXPECT_EQ(s.nextLevel->text, "2147483647") << "never wrapped";
+}
+
 TEST(GuiHandlerStart, CountsEveryStartAndRunsUnfrozen) {
     RunStage s;
     EXPECT_EQ(run::GuiHandler::TotalGames(), 0) << "absent means -1";

@@ -4,15 +4,16 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <future>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <thread>
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/base/SharedLibrary.h"
@@ -267,22 +268,57 @@ std::unique_ptr<AudioOutput> OpenOutput() {
     return std::make_unique<AudioOutput>();
 }
 
-// The device's output, opened on a thread of its own once the openings asked for before are over; the
-// world waits for it at its first sound.
-std::future<std::unique_ptr<AudioOutput>> StartOpening() {
+// For tests: a device that never opens.
+struct Stall {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool on = false;
+};
+
+Stall& TheStall() {
+    static Stall& stall = *new Stall;  // a stalled thread may outlive every static
+    return stall;
+}
+
+double& TimeLimit() {
+    static double seconds = AudioSystem::kDeviceSeconds;
+    return seconds;
+}
+
+}  // namespace
+
+/// An opening of the device on a thread of its own. The world waits for it until its time is up; one
+/// still under way then is given up, and the thread closes what it opens, if it ever does.
+struct DeviceOpening {
+    std::mutex mutex;
+    std::condition_variable over;
+    std::unique_ptr<AudioOutput> output;
+    bool done = false;
+    bool givenUp = false;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+namespace {
+
+// Opens once the openings asked for before are over. The thread holds the opening itself, so a world that
+// gave it up can go.
+std::shared_ptr<DeviceOpening> StartOpening() {
+    auto opening = std::make_shared<DeviceOpening>();
 #ifdef __EMSCRIPTEN__
-    // In a page the sound device is the page's Web Audio, which lives on the page's own thread: opened there,
-    // at once.
-    std::promise<std::unique_ptr<AudioOutput>> opened;
-    opened.set_value(OpenOutput());
-    return opened.get_future();
-#endif
+    // In a page the sound device is the page's Web Audio, which lives on the page's own thread: opened
+    // there, at once.
+    opening->output = OpenOutput();
+    opening->done = true;
+#else
+    opening->deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(TimeLimit()));
     long long turn = 0;
     {
         const std::lock_guard lock(gOpeningMutex);
         turn = gAsked++;
     }
-    return std::async(std::launch::async, [turn] {
+    std::thread([opening, turn] {
         {
             std::unique_lock lock(gOpeningMutex);
             gTurn.wait(lock, [turn] { return gOpened == turn; });
@@ -296,8 +332,24 @@ std::future<std::unique_ptr<AudioOutput>> StartOpening() {
                 gTurn.notify_all();
             }
         } over;
-        return OpenOutput();
-    });
+        {
+            std::unique_lock lock(TheStall().mutex);
+            TheStall().released.wait(lock, [] { return !TheStall().on; });
+        }
+        bool givenUp = false;
+        {
+            const std::lock_guard lock(opening->mutex);
+            givenUp = opening->givenUp;
+        }
+        std::unique_ptr<AudioOutput> output = givenUp ? nullptr : OpenOutput();
+        const std::lock_guard lock(opening->mutex);
+        if (opening->givenUp) return;  // closes the device it opened on the way out
+        opening->output = std::move(output);
+        opening->done = true;
+        opening->over.notify_all();
+    }).detach();
+#endif
+    return opening;
 }
 
 }  // namespace
@@ -318,12 +370,38 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::WaitForDevice() {
     std::unique_lock lock(gOpeningMutex);
-    gTurn.wait(lock, [] { return gOpened == gAsked; });
+    gTurn.wait_for(lock, std::chrono::duration<double>(TimeLimit()), [] { return gOpened == gAsked; });
 }
 
 AudioOutput& AudioSystem::Output() const {
-    if (opening_.valid()) output_ = opening_.get();
+    if (!opening_) return *output_;
+    std::unique_lock lock(opening_->mutex);
+    if (opening_->over.wait_until(lock, opening_->deadline, [this] { return opening_->done; })) {
+        output_ = std::move(opening_->output);
+    } else {
+        opening_->givenUp = true;
+        output_ = std::make_unique<AudioOutput>();
+        static std::once_flag said;
+        std::call_once(said, [] {
+            std::cerr << "audio: the sound device did not open within " << TimeLimit()
+                      << " s; playing silently\n";
+        });
+    }
+    lock.unlock();
+    opening_.reset();
     return *output_;
+}
+
+void AudioSystem::StallDeviceForTests(bool stalled) {
+    {
+        const std::lock_guard lock(TheStall().mutex);
+        TheStall().on = stalled;
+    }
+    TheStall().released.notify_all();
+}
+
+void AudioSystem::SetDeviceSecondsForTests(double seconds) {
+    TimeLimit() = seconds;
 }
 
 bool AudioSystem::hasDevice() const {

@@ -3,7 +3,6 @@
 // With a window it opens the audio device through the mixer library; headless, or when no device can be
 // opened, it keeps exactly the same voices without sound, so isPlaying and play positions are the same
 // in tests, tools and the game.
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 namespace platform {
 
 class AudioOutput;
+struct DeviceOpening;
 
 /// One clip sounding on a source: its own clip, or one of its one-shots.
 struct AudioVoice {
@@ -44,17 +44,24 @@ class AudioSystem : public WorldSystem {
     /// other's channel.
     static constexpr int kChannels = 32;
 
+    /// How long a window's game waits for the sound device before it plays on silently.
+    static constexpr double kDeviceSeconds = 2.0;
+
     /// Headless: no device at all. Otherwise opens the device on a thread of its own (the first call that
-    /// needs it waits for it), or says in one line on stderr why it cannot and carries on silently. Reads
-    /// the mixer's designer data (AssetError if it is broken).
+    /// needs it waits for it, until `kDeviceSeconds` after the start), or says in one line on stderr why
+    /// it cannot, or that it did not open in time (once a process), and carries on silently. Reads the
+    /// mixer's designer data (AssetError if it is broken).
     explicit AudioSystem(const SystemOptions& options);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    /// Waits until every device being opened is open, or has failed. SDL starts one subsystem at a time:
-    /// whatever starts another (the window, its video) waits here first.
+    /// Waits until every device being opened is open, or has failed, or `kDeviceSeconds` have gone. SDL
+    /// starts one subsystem at a time: whatever starts another (the window, its video) waits here first.
     static void WaitForDevice();
+    /// For tests: while stalled, a device being opened never opens; the time limit in seconds.
+    static void StallDeviceForTests(bool stalled);
+    static void SetDeviceSecondsForTests(double seconds);
 
     /// Whether sound is really heard (a device is open).
     bool hasDevice() const;
@@ -90,7 +97,7 @@ class AudioSystem : public WorldSystem {
     /// The output, once it is open.
     AudioOutput& Output() const;
 
-    mutable std::future<std::unique_ptr<AudioOutput>> opening_;
+    mutable std::shared_ptr<DeviceOpening> opening_;
     mutable std::unique_ptr<AudioOutput> output_;
     std::vector<AudioVoice> voices_;
     long long nextId_ = 1;

@@ -558,6 +558,33 @@ TEST(AudioDeviceTest, TheDeviceOpensBesideTheWorld) {
     EXPECT_TRUE(again.audio->hasDevice());
 }
 
+// A device that never opens (a sound server that never answers) holds nothing up for longer than the
+// time limit: the window may start, sound plays on silently, and that is said once.
+TEST(AudioDeviceTest, ADeviceThatNeverOpensIsGivenUpInTimeAndPlayIsSilent) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioSystem::SetDeviceSecondsForTests(0.2);
+    AudioSystem::StallDeviceForTests(true);
+    testing::internal::CaptureStderr();
+    {
+        AudioWorld first(/*headless=*/false);
+        AudioSystem::WaitForDevice();  // what the window does before it starts
+        AudioSource& jump = first.Source("Jump", Tone("audio-test-half", 0.5));
+        jump.Play();
+        EXPECT_FALSE(first.audio->hasDevice());
+        first.Frames(29);
+        EXPECT_TRUE(jump.isPlaying());
+        first.Frames(1);
+        EXPECT_FALSE(jump.isPlaying()) << "silent play keeps time as a device would";
+        AudioWorld second(/*headless=*/false);  // its opening waits behind the stalled one
+        EXPECT_FALSE(second.audio->hasDevice());
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    AudioSystem::StallDeviceForTests(false);
+    AudioSystem::SetDeviceSecondsForTests(AudioSystem::kDeviceSeconds);
+    EXPECT_NE(said.find("did not open within 0.2 s; playing silently"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
 TEST(AudioDeviceTest, LongMusicIsStreamedNeverMadeWhole) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     AudioWorld rig(/*headless=*/false);
