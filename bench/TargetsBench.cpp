@@ -17,6 +17,7 @@
 //   Target5_EndlessFlat            the endless game's frame in its 10th minute / (1.2 x its 1st minute's)
 //   Target5_EndlessVsEngineA       the endless game's frame in its 1st minute / (0.5 x engine A's playing
 //                                  the same game)
+//   Target3_PrizeSave, Target6_RecordingMemoryFlat: see DiskTargetsBench.cpp
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>

@@ -138,6 +138,7 @@ bool Game::Frame(Frontend& frontend, const platform::World::Drawing& picture) {
 void Game::Suspend() {
     platform::Prefs::StartFlush();  // committed behind while the recording is written
     if (recorder_) recorder_->Publish();
+    platform::SaveFile::Settle();
     platform::Prefs::Flush();
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/core/World.h"
@@ -22,16 +25,20 @@ class GameManagerTest : public ::testing::Test {
   protected:
     void SetUp() override { platform::DataFolder::Set(folder.Path()); }
     void TearDown() override {
+        platform::SaveFile::Reset();  // waits for the writer: the hook goes once nothing calls it
         platform::Files::SetFaultHook({});
-        platform::SaveFile::Reset();
         platform::DataFolder::Reset();
     }
     GameManager& Create() { return world.CreateObject("GameManager").AddComponent<GameManager>(); }
+    // The file as another program would write it, once the game's own writes are done.
     void WriteSave(int best, int multiplier) {
+        platform::SaveFile::Settle();
         ASSERT_TRUE(platform::Files::ReplaceAtomically(
             GameManager::SavePath(), platform::EncodeRecord(GameManager::ToRecord(best, multiplier))));
     }
+    // What the file holds once the writer has written what was handed to it.
     std::optional<std::pair<int, int>> StoredValues() {
+        platform::SaveFile::Settle();
         const auto bytes = platform::Files::ReadAll(GameManager::SavePath());
         return bytes ? GameManager::FromBytes(bytes.bytes) : std::nullopt;
     }
@@ -48,6 +55,7 @@ TEST_F(GameManagerTest, FirstLaunchWritesBestZeroMultiplierOne) {
     EXPECT_FLOAT_EQ(gm.SizeOfHammer, 1);
     EXPECT_EQ(GameManager::Instance.Get(), &gm);
 
+    platform::SaveFile::Settle();
     const auto bytes = platform::Files::ReadAll(GameManager::SavePath());
     ASSERT_TRUE(bytes);
     const auto decoded = platform::DecodeRecord(bytes.bytes);
@@ -213,22 +221,57 @@ TEST_F(GameManagerTest, ASaveOfWhatTheFileHoldsWritesNothingAndAChangeOrAFailure
     });
     GameManager& gm = Create();  // saves what it loaded
     gm.Save();
+    platform::SaveFile::Settle();
     EXPECT_EQ(writes, 0);
 
     gm.Cash = 450;
     gm.Save();
     gm.Save();
-    EXPECT_EQ(writes, 1);
     EXPECT_EQ(StoredValues(), std::pair(450, 2));
+    EXPECT_EQ(writes, 1);
 
     // After a failed write the file's content is not known, so the same save is written again.
     gm.Cash = 460;
     failing = true;
     gm.Save();
+    platform::SaveFile::Settle();
     failing = false;
     gm.Save();
-    EXPECT_EQ(writes, 3);
     EXPECT_EQ(StoredValues(), std::pair(460, 2));
+    EXPECT_EQ(writes, 3);
+}
+
+// A prize's save is handed to the writer thread: the frame goes on while the disk is slow, a scene that
+// comes in meanwhile loads what was saved, and the quit waits until it is on disk.
+TEST_F(GameManagerTest, TheSaveIsWrittenBesideTheFrameAndIsThereBeforeTheQuitEnds) {
+    GameManager& gm = Create();
+    platform::SaveFile::Settle();
+    const std::thread::id game = std::this_thread::get_id();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool slowDisk = true, syncedOnTheGamesThread = false;
+    platform::Files::SetFaultHook([&](platform::FileStep step, const std::string&) {
+        if (step != platform::FileStep::SyncFile) return false;
+        std::unique_lock lock(mutex);
+        syncedOnTheGamesThread = syncedOnTheGamesThread || std::this_thread::get_id() == game;
+        if (std::this_thread::get_id() != game) changed.wait(lock, [&] { return !slowDisk; });
+        return false;
+    });
+    gm.Cash = 1200;
+    gm.Multiplier = 8;
+    gm.Save();  // returns while the writer waits for the disk
+    world.DestroyImmediate(gm.gameObject());
+    GameManager& next = Create();  // the next run comes in before the save is on disk
+    EXPECT_EQ(next.Best, 1200);
+    EXPECT_EQ(next.Multiplier, 8);
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_FALSE(syncedOnTheGamesThread);
+        slowDisk = false;
+    }
+    changed.notify_all();
+    EXPECT_TRUE(platform::SaveFile::WriteUnsaved());  // the quit
+    EXPECT_EQ(StoredValues(), std::pair(1200, 8));
 }
 
 TEST_F(GameManagerTest, HammerSizeIsClampedOnTheNextFrame) {

@@ -140,8 +140,7 @@ TEST_F(CashDisplay, WheelUpOpensAtItsPriceAndDoublesTheMultiplierWithoutCharging
     EXPECT_EQ(priceText->text, "Wheel Up 2500");
     EXPECT_EQ(multiplierText->text, "x2");
     EXPECT_FALSE(wheelUp->interactable);
-    const auto bytes = Files::ReadAll(progress::GameManager::SavePath());
-    EXPECT_EQ(progress::GameManager::FromBytes(bytes.bytes), std::pair(1250, 2)) << "saved";
+    EXPECT_EQ(s.Saved(), std::pair(1250, 2)) << "saved";
 }
 
 TEST_F(CashDisplay, FiveThousandBuysThreeDoublingsAndTheFourthNeedsTenThousand) {

@@ -146,6 +146,7 @@ TEST_F(LuckyBoard, AnUnlistedTagBlinksAndPaysNothing) {
     record().Cash = 40;
     s.Frames(1);
     s.boardEffects[0]->Play();
+    SaveFile::Settle();
     ASSERT_TRUE(std::filesystem::remove(progress::GameManager::SavePath()));
     s.board->StopBingo();
     EXPECT_TRUE(s.board->Stopped);

@@ -258,6 +258,7 @@ TEST_F(Wheel, ZeroPaysNothingWritesNothingAndStillUsesUpTheSpin) {
     record().Cash = 30;
     AtRest();
     s.effects[5]->Play();
+    SaveFile::Settle();
     ASSERT_TRUE(std::filesystem::remove(progress::GameManager::SavePath()));
     s.needle->OnTriggerEnter2D(Segment("0"));
     s.Frames(1);

@@ -24,6 +24,7 @@
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/Files.h"
 #include "platform/persist/PreferenceStore.h"
+#include "platform/persist/SaveFile.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -162,8 +163,9 @@ class RunStage {
         return n;
     }
     bool Plays(const AudioSource& s) const { return s.isPlaying(); }
-    /// The save file's best and multiplier.
+    /// The save file's best and multiplier, once the writer has written what it was handed.
     std::pair<int, int> Saved() const {
+        SaveFile::Settle();
         const auto bytes = Files::ReadAll(progress::GameManager::SavePath());
         return *progress::GameManager::FromBytes(bytes.bytes);
     }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/persist/SaveFile.h"
 #include "platform/persist/UserFolders.h"
 
 namespace platform {
@@ -130,6 +131,7 @@ void DataFolder::Claim() {
 }
 
 void DataFolder::Release() {
+    SaveFile::Settle();  // nothing of ours is written into a folder we no longer hold
     if (State().lock >= 0) ::close(State().lock);
     State().lock = -1;
 }

@@ -36,7 +36,8 @@ class DataFolder {
     /// preference store and the save file: throws `FolderInUse` when another process holds the folder,
     /// `IoError` when it cannot be claimed at all.
     static void Claim();
-    /// Gives the folder up (its lock file's lock); another game may claim it.
+    /// Gives the folder up (its lock file's lock), once the save files handed to the writer are written;
+    /// another game may claim it.
     static void Release();
     /// Forgets the chosen and created folder, so that the next `Path()` chooses again. For tests.
     static void Reset();

@@ -1,15 +1,12 @@
 #include "platform/persist/RenderCache.h"
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 #include <utility>
 
-#include "platform/persist/Files.h"
+#include "platform/persist/FileWriter.h"
 
 namespace platform {
 namespace {
@@ -58,9 +55,11 @@ void EmptyIfOvergrown(const std::string& folder) {
 /// game quits, and an entry cut short there is only a leftover temporary file.
 class Writer {
   public:
+    // The lock is held while entries are handed over and while the folder changes, so that nothing is
+    // handed over for a folder that has been let go.
     void Use(const std::string& folder) {
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+        const std::lock_guard lock(mutex_);
+        files_.Settle();
         folder_.clear();
         if (folder.empty() || !Files::CreateFolders(folder)) return;
         Files::RemoveLeftoverTemporaries(folder);
@@ -68,46 +67,20 @@ class Writer {
         folder_ = folder;
     }
     std::string Folder() {
-        std::lock_guard lock(mutex_);
+        const std::lock_guard lock(mutex_);
         return folder_;
     }
     void Keep(std::string file, std::vector<uint8_t> entry) {
-        std::lock_guard lock(mutex_);
-        if (folder_.empty()) return;
-        queue_.emplace_back(std::move(file), std::move(entry));
-        if (!started_) {
-            started_ = true;
-            std::thread([this] { Run(); }).detach();
-        }
-        wake_.notify_one();
+        const std::lock_guard lock(mutex_);
+        if (!folder_.empty())
+            files_.Hand(std::move(file), std::move(entry));  // a failed write leaves no entry
     }
-    void Settle() {
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
-    }
+    void Settle() { files_.Settle(); }
 
   private:
-    void Run() {
-        while (true) {
-            std::pair<std::string, std::vector<uint8_t>> job;
-            {
-                std::unique_lock lock(mutex_);
-                busy_ = false;
-                idle_.notify_all();
-                wake_.wait(lock, [this] { return !queue_.empty(); });
-                job = std::move(queue_.front());
-                queue_.pop_front();
-                busy_ = true;
-            }
-            Files::ReplaceAtomically(job.first, job.second);  // a failed write just leaves no entry
-        }
-    }
-
     std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    std::deque<std::pair<std::string, std::vector<uint8_t>>> queue_;
     std::string folder_;
-    bool started_ = false, busy_ = false;
+    FileWriter files_;
 };
 
 Writer& TheWriter() {
