@@ -25,9 +25,23 @@ constexpr float kTop = 44;
 const Color kPaper{0.98f, 0.98f, 0.99f, 1};
 const Color kInk{0.15f, 0.16f, 0.22f, 1};
 const Color kGrid{0.85f, 0.86f, 0.9f, 1};
-const Color kLooking{0.16f, 0.45f, 0.85f, 1};
-const Color kBlind{0.93f, 0.45f, 0.13f, 1};
 const Color kTarget{0.78f, 0.1f, 0.2f, 0.85f};
+
+using Runs = std::vector<RunResult> Row::*;
+
+/// The players as the chart draws them: the human-limited one strongest, the others beside it.
+struct Who {
+    Runs runs;
+    const char* name;
+    Color color;
+    float width;
+};
+const Who kPlayers[] = {
+    {&Row::human, "human-limited", {0.16f, 0.45f, 0.85f, 1}, 3},
+    {&Row::instant, "instant", {0.55f, 0.72f, 0.93f, 1}, 1.5f},
+    {&Row::blind, "blind beats", {0.93f, 0.45f, 0.13f, 1}, 2},
+    {&Row::idle, "idle", {0.55f, 0.56f, 0.6f, 1}, 1.5f},
+};
 
 std::string Number(double v) {
     char text[32];
@@ -41,11 +55,11 @@ struct Panel {
     std::string title;
     std::string unit;
     std::function<double(const Figures&, const Row&)> value;
-    /// Target lines: from play count, to play count, the value, which player.
+    /// Target lines: from play count, to play count, the value, whose.
     struct Bound {
         int from, to;
         double value;
-        bool looking;
+        const char* whose;
     };
     std::vector<Bound> bounds;
     bool endlessToo = true;
@@ -72,8 +86,7 @@ class ChartDrawer {
             sketch_.Text({XOf(i), bottom + 6}, std::to_string(levels_[i]->playCount), 11, kInk,
                          HorizontalAlign::Center);
         for (const Panel::Bound& b : panel.bounds) DrawBound(b, yOf);
-        DrawSeries(panel, yOf, true);
-        DrawSeries(panel, yOf, false);
+        for (size_t p = std::size(kPlayers); p-- > 0;) DrawSeries(panel, yOf, kPlayers[p]);
         DrawEndless(panel, yOf, bottom, most);
     }
 
@@ -85,27 +98,26 @@ class ChartDrawer {
 
     double Ceiling(const Panel& panel) const {
         double most = 1;
-        for (const Row* row : levels_)
-            most = std::max({most, Value(panel, *row, true), Value(panel, *row, false)});
-        for (const Row* row : endless_)
-            most = std::max({most, Value(panel, *row, true), Value(panel, *row, false)});
+        for (const Who& who : kPlayers) {
+            for (const Row* row : levels_) most = std::max(most, Value(panel, *row, who));
+            for (const Row* row : endless_) most = std::max(most, Value(panel, *row, who));
+        }
         for (const Panel::Bound& b : panel.bounds) most = std::max(most, b.value);
         const double step = std::pow(10, std::floor(std::log10(most)));
         return std::ceil(most / step) * step;
     }
 
-    static double Value(const Panel& panel, const Row& row, bool looking) {
-        return panel.value(Summarise(looking ? row.looking : row.blind), row);
+    static double Value(const Panel& panel, const Row& row, const Who& who) {
+        return panel.value(Summarise(row.*who.runs), row);
     }
 
     template <class Y>
-    void DrawSeries(const Panel& panel, Y yOf, bool looking) {
-        const Color color = looking ? kLooking : kBlind;
+    void DrawSeries(const Panel& panel, Y yOf, const Who& who) {
         for (size_t i = 0; i < levels_.size(); ++i) {
-            const Vector2 at{XOf(i), yOf(Value(panel, *levels_[i], looking))};
+            const Vector2 at{XOf(i), yOf(Value(panel, *levels_[i], who))};
             if (i > 0)
-                sketch_.Line({XOf(i - 1), yOf(Value(panel, *levels_[i - 1], looking))}, at, color, 2.5f);
-            sketch_.Disc(at, 3.5f, color);
+                sketch_.Line({XOf(i - 1), yOf(Value(panel, *levels_[i - 1], who))}, at, who.color, who.width);
+            sketch_.Disc(at, who.width + 0.5f, who.color);
         }
     }
 
@@ -121,21 +133,21 @@ class ChartDrawer {
         const float y = yOf(b.value);
         for (float x = XOf(first) - 6; x < XOf(last) + 6; x += 10)  // dashed
             sketch_.Line({x, y}, {std::min(x + 5, XOf(last) + 6), y}, kTarget, 1.5f);
-        sketch_.Text({XOf(last) + 6, y - 16}, (b.looking ? "looking " : "blind ") + Number(b.value), 11,
-                     kTarget, HorizontalAlign::Right);
+        sketch_.Text({XOf(last) + 6, y - 16}, std::string(b.whose) + " " + Number(b.value), 11, kTarget,
+                     HorizontalAlign::Right);
     }
 
     template <class Y>
     void DrawEndless(const Panel& panel, Y yOf, float bottom, double most) {
         if (endless_.empty() || !panel.endlessToo) return;
-        const float x = kWidth - kRight + 60;
-        sketch_.Text({x + 30, bottom + 6}, "endless", 12, kInk, HorizontalAlign::Center);
-        for (bool looking : {true, false}) {
-            const double v = Value(panel, *endless_.front(), looking);
-            const float left = x + (looking ? 0 : 34);
+        const float x = kWidth - kRight + 40;
+        sketch_.Text({x + 88, bottom + 6}, "endless", 12, kInk, HorizontalAlign::Center);
+        for (size_t p = 0; p < std::size(kPlayers); ++p) {
+            const double v = Value(panel, *endless_.front(), kPlayers[p]);
+            const float left = x + static_cast<float>(p) * 46;
             const float y = std::max(yOf(v), yOf(most) - 10);
-            sketch_.Fill({left, y, 26, bottom - y}, looking ? kLooking : kBlind);
-            sketch_.Text({left + 13, y - 16}, Number(v), 11, kInk, HorizontalAlign::Center);
+            sketch_.Fill({left, y, 36, bottom - y}, kPlayers[p].color);
+            sketch_.Text({left + 18, y - 16}, Number(v), 11, kInk, HorizontalAlign::Center);
         }
     }
 
@@ -149,7 +161,7 @@ std::vector<Panel> Panels() {
         {"Finish rate by play count",
          " %",
          [](const Figures& f, const Row&) { return f.finishRate * 100; },
-         {{0, 50, 90, true}, {51, 200, 60, true}, {10, 100000, 30, false}},
+         {{0, 4, 95, "human"}, {21, 50, 75, "human"}, {51, 200, 55, "human"}, {10, 100000, 30, "blind"}},
          false},
         {"Depth reached, share of the fall to the finish (endless: units / 10)",
          " %",
@@ -161,7 +173,7 @@ std::vector<Panel> Panels() {
          "",
          [](const Figures& f, const Row&) { return f.densityPer10; },
          {}},
-        {"Seconds: looking player's median finish, blind player's median run (endless: median runs)",
+        {"Seconds: median finish, or median run where none finished (endless: median runs)",
          " s",
          [](const Figures& f, const Row& r) {
              return r.endless || f.medianFinish == 0 ? f.medianRun : f.medianFinish;
@@ -177,10 +189,12 @@ bool DrawChart(const Report& report, const std::string& pngPath) {
     const int height = static_cast<int>(kTop + kPanelHeight * panels.size() + 10);
     Sketch sketch(kWidth, height, kPaper);
     sketch.Text({kLeft, 10}, "Mumbo playability", 22, kInk);
-    sketch.Disc({kWidth - 330, 24}, 5, kLooking);
-    sketch.Text({kWidth - 320, 15}, "looking player", 14, kInk);
-    sketch.Disc({kWidth - 180, 24}, 5, kBlind);
-    sketch.Text({kWidth - 170, 15}, "blind player", 14, kInk);
+    float x = kWidth - 520;
+    for (const Who& who : kPlayers) {
+        sketch.Disc({x, 24}, 5, who.color);
+        sketch.Text({x + 10, 15}, who.name, 14, kInk);
+        x += 130;
+    }
     ChartDrawer drawer(report, sketch);
     for (size_t i = 0; i < panels.size(); ++i)
         drawer.Draw(panels[i], kTop + static_cast<float>(i) * kPanelHeight);

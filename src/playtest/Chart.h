@@ -1,6 +1,6 @@
 #pragma once
-// The playability report as a picture: finish rate, depth, hazards met and time by play count for both
-// players, the endless runs beside them, and the targets drawn where they apply.
+// The playability report as a picture: finish rate, depth, hazards met and time by play count for every
+// player, the endless runs beside them, and the targets drawn where they apply.
 #include <string>
 
 #include "playtest/Report.h"

@@ -16,6 +16,12 @@
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/render/RenderContext.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "progress/Settings.h"
 #include "progress/Storage.h"
 #include "run/CameraFollow.h"
@@ -49,6 +55,42 @@ Sight::Body BodyOf(const platform::SceneObject& object) {
     return b;
 }
 
+constexpr float kSeeThrough = 0.5f;  // interface fainter than this lets the world show through
+
+/// The rectangle a label's glyphs take within its box, on the canvas.
+platform::Rect GlyphBlock(const platform::Text& label, const platform::ElementLayout& layout) {
+    const platform::Rect& box = layout.local;
+    platform::Vector2 size = platform::Font::Measure(label.text, label.StyleAt(1, box.width));
+    if (label.shrinkToFit) size.x = std::min(size.x, box.width);
+    auto align = [](float start, float span, float length, int where) {
+        return where == 0 ? start : where == 2 ? start + span - length : start + (span - length) / 2;
+    };
+    platform::ElementLayout glyphs = layout;
+    glyphs.local = {align(box.x, box.width, size.x, static_cast<int>(label.align)),
+                    align(box.y, box.height, size.y, static_cast<int>(label.verticalAlign)), size.x, size.y};
+    return glyphs.Bounds();
+}
+
+bool Inside(const platform::Rect& r, platform::Vector2 p) {
+    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+/// Whether any of a disc shows: its middle or one of its four extremes lies in the view and under no cover.
+bool InSight(const Sight::Body& b, const std::vector<platform::Rect>& covers) {
+    const platform::Camera* camera = platform::Camera::main.Get();
+    if (!camera) return true;
+    const platform::Rect view{0, 0, platform::Letterbox::kReferenceWidth,
+                              platform::Letterbox::kReferenceHeight};
+    const Vector2 offsets[] = {{0, 0}, {b.radius, 0}, {-b.radius, 0}, {0, b.radius}, {0, -b.radius}};
+    for (const Vector2& o : offsets) {
+        const Vector2 p = camera->WorldToScreen({b.position.x + o.x, b.position.y + o.y, 0});
+        if (Inside(view, p) &&
+            std::none_of(covers.begin(), covers.end(), [&](const platform::Rect& c) { return Inside(c, p); }))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Session::Session(const RunSetup& setup, const std::string& dataFolder)
@@ -74,6 +116,9 @@ Session::Session(const RunSetup& setup, const std::string& dataFolder)
     platform::JsonFieldWriter fields;
     ball.Fields(fields);
     fallGravity_ = fields.out["startGravity"].get<float>();
+    for (platform::Image* image : world_.FindObjectsOfType<platform::Image>(true))
+        images_.emplace_back(image);
+    for (platform::Text* label : world_.FindObjectsOfType<platform::Text>(true)) labels_.emplace_back(label);
 }
 
 Session::~Session() {
@@ -105,9 +150,25 @@ Sight Session::Look() const {
         s.gravity = physics->gravity().y * fallGravity_;
     s.drag = rig->linearDrag;
     s.jumpSpeed = ball.PowerForMoveUp / rig->mass;
-    for (const run::DeadTrigger* hazard : world_.FindObjectsOfType<run::DeadTrigger>())
+    const std::vector<platform::Rect> covers = OpaqueInterface();
+    for (const run::DeadTrigger* hazard : world_.FindObjectsOfType<run::DeadTrigger>()) {
         s.hazards.push_back(BodyOf(hazard->gameObject()));
+        s.hazards.back().inSight = InSight(s.hazards.back(), covers);
+    }
     return s;
+}
+
+std::vector<platform::Rect> Session::OpaqueInterface() const {
+    std::vector<platform::Rect> covers;
+    for (const platform::Ref<platform::Image>& image : images_)
+        if (image && image->isActiveAndEnabled() && image->color.a >= kSeeThrough)
+            if (const auto layout = platform::Canvas::LayoutOf(image->gameObject()))
+                covers.push_back(layout->Bounds());
+    for (const platform::Ref<platform::Text>& label : labels_)
+        if (label && label->isActiveAndEnabled() && !label->text.empty() && label->color.a >= kSeeThrough)
+            if (const auto layout = platform::Canvas::LayoutOf(label->gameObject()))
+                covers.push_back(GlyphBlock(*label, *layout));
+    return covers;
 }
 
 bool Session::Finished() const {

@@ -8,7 +8,14 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/core/World.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+class Image;
+class Text;
+}  // namespace platform
 
 namespace playtest {
 
@@ -19,6 +26,8 @@ struct Sight {
         platform::Vector2 velocity;
         float radius = 0;
         const void* id = nullptr;  // the same object from frame to frame
+        /// Some of it shows on the screen: within the camera's view and not under opaque interface.
+        bool inSight = true;
     };
     double time = 0;  // game seconds since the run began
     bool timeStands = false;
@@ -75,8 +84,13 @@ class Session {
     Sight Look() const;
     bool Finished() const;
     bool Died() const;
+    /// Where the interface hides the world now, in reference pixels: every shown image and the glyphs of
+    /// every shown label that a player cannot see through.
+    std::vector<platform::Rect> OpaqueInterface() const;
 
   private:
+    std::vector<platform::Ref<platform::Image>> images_;
+    std::vector<platform::Ref<platform::Text>> labels_;
     platform::World world_;
     bool endless_;
     int playCount_;

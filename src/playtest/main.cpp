@@ -19,11 +19,12 @@
 namespace {
 
 const char* kUsage =
-    "usage: mumbo_report [--short] [--seeds N] [--levels LIST] [--chart FILE.png] [--table FILE.md] "
-    "[--data-dir DIR]\n"
+    "usage: mumbo_report [--short] [--seeds N] [--levels LIST] [--jobs N] [--chart FILE.png] "
+    "[--table FILE.md] [--data-dir DIR]\n"
     "  --short           two levels, one seed, short endless runs (the CI version)\n"
     "  --seeds N         seeds per play count (default 4)\n"
     "  --levels LIST     play counts to sample instead, comma-separated; \"endless\" adds the endless runs\n"
+    "  --jobs N          runs played at once, each in a process of its own (default 1)\n"
     "  --chart FILE      the chart as a PNG\n"
     "  --table FILE      the table and the targets as Markdown\n"
     "  --data-dir DIR    folder for the runs' save file (default: a fresh folder under the system's temp)\n";
@@ -31,6 +32,7 @@ const char* kUsage =
 struct Options {
     bool brief = false;
     int seeds = 4;
+    int jobs = 1;
     std::optional<std::string> levels;
     std::string chart, table, dataDir;
 };
@@ -99,6 +101,11 @@ int main(int argc, char** argv) {
             const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), o.seeds);
             if (ec != std::errc() || end != n.data() + n.size() || o.seeds < 1 || o.seeds > 100)
                 return Usage("--seeds expects a number from 1 to 100");
+        } else if (a == "--jobs" && hasValue) {
+            const std::string& n = args[++i];
+            const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), o.jobs);
+            if (ec != std::errc() || end != n.data() + n.size() || o.jobs < 1 || o.jobs > 64)
+                return Usage("--jobs expects a number from 1 to 64");
         } else if (a == "--levels" && hasValue) {
             o.levels = args[++i];
         } else if (a == "--chart" && hasValue) {
@@ -117,7 +124,7 @@ int main(int argc, char** argv) {
     plan.seeds = o.brief ? 1 : o.seeds;
     try {
         const std::string folder = o.dataDir.empty() ? FreshFolder() : o.dataDir;
-        const playtest::Report report = playtest::Report::Run(plan, folder, &std::cerr);
+        const playtest::Report report = playtest::Report::Run(plan, folder, &std::cerr, o.jobs);
         if (o.dataDir.empty()) std::filesystem::remove_all(folder);
         return Publish(report, o);
     } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "playtest/Playthrough.h"
 #include "progress/Storage.h"
+#include "run/DeadTrigger.h"
 #include "run/MainBall.h"
 #include "run/Paralax.h"
 #include "run/PointCalculation.h"
@@ -60,6 +61,35 @@ TEST(GameScene, AnEndlessRunFindsHazardsBelowItsFirstStretchAndTheCameraFollows)
     EXPECT_LT(camera.transform().position().y, -250) << "the camera keeps following below the first stretch";
     for (const run::Paralax* layer : session.world().FindObjectsOfType<run::Paralax>())
         EXPECT_TRUE(InView(*layer, camera)) << layer->gameObject().name;
+}
+
+TEST(GameScene, APlayerSeesAHazardOnlyOnTheScreenAndNotUnderOpaqueInterface) {
+    tests::TempFolder folder;
+    playtest::Session session({20, false, 3, 0}, folder.Path());
+    session.Frame(true);  // the first lift of the finger fires the launchers that wait for it
+    for (int frame = 0; frame < 10; ++frame) session.Frame(false);
+    ASSERT_FALSE(session.Look().hazards.empty()) << "the launchers have fired";
+    SceneObject& hazard = session.world().FindObjectOfType<run::DeadTrigger>()->gameObject();
+    const Camera& camera = *session.world().FindObjectOfType<Camera>();
+    auto inSightAt = [&](Vector2 screen) {
+        hazard.transform.SetPosition(camera.ScreenToWorld(screen));
+        for (const playtest::Sight::Body& h : session.Look().hazards)
+            if (h.id == &hazard) return h.inSight;
+        ADD_FAILURE() << "the hazard went missing";
+        return false;
+    };
+    EXPECT_TRUE(inSightAt({270, 480})) << "the middle of the screen";
+    EXPECT_TRUE(inSightAt({270, -10})) << "its lower edge still shows";
+    EXPECT_FALSE(inSightAt({270, -200})) << "above the view";
+
+    const float radius = session.Look().hazards.front().radius * camera.PixelsPerUnit();
+    bool hidden = false;
+    for (const Rect& cover : session.OpaqueInterface())
+        if (cover.width > 2 * radius + 2 && cover.height > 2 * radius + 2 && cover.y > 0) {
+            EXPECT_FALSE(inSightAt({cover.x + cover.width / 2, cover.y + cover.height / 2}));
+            hidden = true;
+        }
+    EXPECT_TRUE(hidden) << "the start panel at least is large enough to hide it";
 }
 
 TEST(GameScene, AFinishedLevelStaysWonWhenAHazardPassesTheBallOnTheFinish) {
