@@ -67,14 +67,17 @@ std::vector<Mount> Mounts(platform::World& world) {
 
 std::string Seconds(float s) {
     char text[16];
-    std::snprintf(text, sizeof text, "%.0f", s);
+    std::snprintf(text, sizeof text, s >= 10 || s == std::floor(s) ? "%.0f" : "%.1f", s);
     return text;
 }
 
-/// "tap, 5, 15, 25 ... s (16)": when the shots of a mount fire, as far as the line has room.
+/// "tap, 5, 15, 25 ... s (16)": when the shots of a mount fire, as far as the line has room; "near: 2 s"
+/// for shots held back until the camera nears them, whose clocks start then.
 std::string Timings(const Mount& m) {
     std::vector<float> times;
     bool onTap = false;
+    const bool asleep =
+        std::any_of(m.shots.begin(), m.shots.end(), [](const auto* s) { return !s->enabled(); });
     for (const auto* s : m.shots) {
         if (s->startOnTap)
             onTap = true;
@@ -83,8 +86,9 @@ std::string Timings(const Mount& m) {
     }
     std::sort(times.begin(), times.end());
     std::string text = onTap ? "tap" : "";
+    if (asleep) text = "near: " + text;
     for (size_t i = 0; i < times.size() && i < 4; ++i) {
-        if (!text.empty()) text += ", ";
+        if (!text.empty() && text.back() != ' ') text += ", ";
         text += Seconds(times[i]);
     }
     if (times.size() > 4) text += " ... " + Seconds(times.back());

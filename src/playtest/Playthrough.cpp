@@ -5,6 +5,7 @@
 
 #include "collection/UnlockBallsData.h"
 #include "level/GenerateLevel.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Random.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Systems.h"
@@ -95,6 +96,9 @@ bool InSight(const Sight::Body& b, const std::vector<platform::Rect>& covers) {
 
 Session::Session(const RunSetup& setup, const std::string& dataFolder)
     : endless_(setup.endless), playCount_(setup.playCount) {
+    // The local clock (the rescue countdown) follows the frames, as in a headless game, so that a run
+    // played twice from one seed ends the same.
+    platform::Clock::SetSource([this] { return world_.time().unscaledTime; });
     platform::DataFolder::Set(dataFolder);
     platform::Prefs::Close();  // an empty store in memory
     platform::Prefs::SetInt(progress::Storage::Level, setup.playCount);
@@ -125,6 +129,7 @@ Session::~Session() {
     world_.Clear();
     platform::Prefs::Close();
     platform::DataFolder::Reset();
+    platform::Clock::ResetSource();
 }
 
 void Session::Frame(bool fingerDown) {

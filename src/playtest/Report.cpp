@@ -238,9 +238,10 @@ ReportPlan ReportPlan::Full(int seeds) {
 
 ReportPlan ReportPlan::Short() {
     ReportPlan p;
-    // A hand-made level, two neighbouring stretches and one past 50.
-    p.playCounts = {3, 30, 45, 60};
-    p.seeds = 1;
+    // A hand-made level, one in the next stretch and one past 50; two seeds, so that the endless medians
+    // are not a single layout's.
+    p.playCounts = {3, 30, 60};
+    p.seeds = 2;
     p.longestEndlessLooking = 100;
     return p;
 }

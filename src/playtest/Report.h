@@ -23,7 +23,7 @@ struct ReportPlan {
 
     /// The full sample: every hand-made level, then every fifth play count up to 200.
     static ReportPlan Full(int seeds);
-    /// A few levels, one seed, short endless runs: for CI.
+    /// A few levels, two seeds, short endless runs: for CI.
     static ReportPlan Short();
 };
 

@@ -21,7 +21,7 @@ namespace {
 const char* kUsage =
     "usage: mumbo_report [--short] [--seeds N] [--levels LIST] [--jobs N] [--chart FILE.png] "
     "[--table FILE.md] [--data-dir DIR]\n"
-    "  --short           two levels, one seed, short endless runs (the CI version)\n"
+    "  --short           three levels, two seeds, short endless runs (the CI version)\n"
     "  --seeds N         seeds per play count (default 4)\n"
     "  --levels LIST     play counts to sample instead, comma-separated; \"endless\" adds the endless runs\n"
     "  --jobs N          runs played at once, each in a process of its own (default 1)\n"
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     playtest::ReportPlan plan = o.brief ? playtest::ReportPlan::Short() : playtest::ReportPlan::Full(o.seeds);
     if (o.levels && !ChooseLevels(*o.levels, plan))
         return Usage("--levels expects play counts and \"endless\"");
-    plan.seeds = o.brief ? 1 : o.seeds;
+    if (!o.brief) plan.seeds = o.seeds;
     try {
         const std::string folder = o.dataDir.empty() ? FreshFolder() : o.dataDir;
         const playtest::Report report = playtest::Report::Run(plan, folder, &std::cerr, o.jobs);

@@ -93,14 +93,22 @@ TEST(GameScene, APlayerSeesAHazardOnlyOnTheScreenAndNotUnderOpaqueInterface) {
 }
 
 TEST(GameScene, AFinishedLevelStaysWonWhenAHazardPassesTheBallOnTheFinish) {
-    // A ball armed at 1 s and never tapped again falls onto the finish of this shaft at about 14 s;
-    // a hazard then drifts through where it stands, waiting for the prize wheel.
+    // As a player saw it: play count 8, seed 4008, one tap at 1 s, the ball on the finish at about 14 s, a
+    // hazard drifting through where it waited for the prize wheel 5 s later, and the rescue offer over the
+    // wheel, the level lost. Here the armed ball is carried onto the finish at once, and a hazard onto it
+    // 5 s later.
     tests::TempFolder folder;
     playtest::Session session({8, false, 4008, 0}, folder.Path());
     const SceneObject& finishScreen = *session.world().FindByPath("Interface/NextLevel");
     const SceneObject& rescue = *session.world().FindByPath("Interface/VideoTry");
+    SceneObject& ball = run::MainBall::instance->gameObject();
     float points = 0;
     for (int frame = 0; frame < 30 * 60; ++frame) {
+        if (frame == 90)
+            ball.transform.SetPosition(session.world().FindByPath("Finish")->transform.position());
+        if (frame >= 390 && frame < 420)
+            session.world().FindObjectOfType<run::DeadTrigger>()->transform().SetPosition(
+                ball.transform.position());
         session.Frame(frame == 60);
         points = std::max(points, run::PointCalculation::TotalPoints);
         ASSERT_FALSE(rescue.activeInHierarchy()) << "a rescue offer after the win, at frame " << frame;

@@ -106,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Hovering at the top of the shaft: the hazards cross below the ball and leave past the sides.
         RetirementCase{"EndlessHovering", 0, true, 1, 30, 3600, false},
         RetirementCase{"EndlessSinking", 0, true, 7, 48, 3000, true},
-        // Armed and never tapped again: the ball falls through the shaft, leaving the rows above it.
-        RetirementCase{"LevelFalling", 8, false, 4008, 0, 1200, true}),
+        // Armed and never tapped again: the ball falls through the shaft, leaving the rows above it, for
+        // as long as it lives (from 6.2 s a chunk's volley, timed for such a fall, meets it).
+        RetirementCase{"LevelFalling", 8, false, 4008, 0, 340, true}),
     CaseName());
 
 }  // namespace
