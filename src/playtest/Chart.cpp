@@ -21,6 +21,7 @@ constexpr int kWidth = 960;
 constexpr int kPanelHeight = 230;
 constexpr float kLeft = 70, kRight = 250;  // room for the value labels and for the endless column
 constexpr float kTop = 44;
+constexpr float kRoomForALabel = 26;  // pixels between play counts for each to be written
 
 const Color kPaper{0.98f, 0.98f, 0.99f, 1};
 const Color kInk{0.15f, 0.16f, 0.22f, 1};
@@ -82,9 +83,12 @@ class ChartDrawer {
             sketch_.Line({kLeft, yOf(v)}, {plotRight, yOf(v)}, kGrid);
             sketch_.Text({kLeft - 8, yOf(v) - 8}, Number(v) + panel.unit, 12, kInk, HorizontalAlign::Right);
         }
+        // With many play counts sampled, only the round ones are written under the axis.
+        const bool crowded = levels_.size() > 1 && XOf(1) - XOf(0) < kRoomForALabel;
         for (size_t i = 0; i < levels_.size(); ++i)
-            sketch_.Text({XOf(i), bottom + 6}, std::to_string(levels_[i]->playCount), 11, kInk,
-                         HorizontalAlign::Center);
+            if (!crowded || levels_[i]->playCount % 25 == 0)
+                sketch_.Text({XOf(i), bottom + 6}, std::to_string(levels_[i]->playCount), 11, kInk,
+                             HorizontalAlign::Center);
         for (const Panel::Bound& b : panel.bounds) DrawBound(b, yOf);
         for (size_t p = std::size(kPlayers); p-- > 0;) DrawSeries(panel, yOf, kPlayers[p]);
         DrawEndless(panel, yOf, bottom, most);
@@ -133,7 +137,7 @@ class ChartDrawer {
         const float y = yOf(b.value);
         for (float x = XOf(first) - 6; x < XOf(last) + 6; x += 10)  // dashed
             sketch_.Line({x, y}, {std::min(x + 5, XOf(last) + 6), y}, kTarget, 1.5f);
-        sketch_.Text({XOf(last) + 6, y - 16}, std::string(b.whose) + " " + Number(b.value), 11, kTarget,
+        sketch_.Text({XOf(last) + 6, y + 3}, std::string(b.whose) + " " + Number(b.value), 11, kTarget,
                      HorizontalAlign::Right);
     }
 
