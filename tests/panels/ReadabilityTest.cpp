@@ -303,30 +303,47 @@ TEST_F(Readability, AnOpenCardLeavesNothingUnderItToTap) {
     }
 }
 
-/// The rows of the view (reference pixels) that the interface draws on within the band above the ball:
-/// the ball held in the middle of the view, from its centre up to `above` units over its top edge.
-std::vector<std::string> CoversAboveTheBall(World& world, float ballRadius, float above) {
-    const Camera& camera = *Camera::main;
-    const int top =
-        static_cast<int>(std::floor(kHeight / 2.0f - (ballRadius + above) * camera.PixelsPerUnit()));
+/// What the interface draws over the world now, above the middle of the view: for every row of pixels how
+/// many it changes, and the images and labels that draw.
+struct InterfaceAboveTheMiddle {
+    std::vector<int> changed;
     std::vector<Component*> drawn;
+};
+
+InterfaceAboveTheMiddle DrawnAboveTheMiddle(World& world) {
+    InterfaceAboveTheMiddle over;
     for (SceneObject* o : world.AllObjectsInHierarchyOrder()) {
         if (!Canvas::LayoutOf(*o)) continue;
         for (Component* c : o->GetComponents<Image>())
-            if (c->enabled()) drawn.push_back(c);
+            if (c->enabled()) over.drawn.push_back(c);
         for (Component* c : o->GetComponents<Text>())
-            if (c->enabled()) drawn.push_back(c);
+            if (c->enabled()) over.drawn.push_back(c);
     }
-    for (Component* c : drawn) c->SetEnabled(false);
-    const Drawing world_only(world);
-    for (Component* c : drawn) c->SetEnabled(true);
+    for (Component* c : over.drawn) c->SetEnabled(false);
+    const Drawing worldOnly(world);
+    for (Component* c : over.drawn) c->SetEnabled(true);
     const Drawing with(world);
-    int covered = 0, firstRow = kHeight;
-    for (int y = std::max(0, top); y < kHeight / 2; ++y)
+    over.changed.assign(kHeight / 2, 0);
+    for (int y = 0; y < kHeight / 2; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            const Uint8 *b = world_only.At(x, y), *w = with.At(x, y);
-            if (std::abs(b[0] - w[0]) + std::abs(b[1] - w[1]) + std::abs(b[2] - w[2]) < 24) continue;
-            ++covered;
+            const Uint8 *b = worldOnly.At(x, y), *w = with.At(x, y);
+            if (std::abs(b[0] - w[0]) + std::abs(b[1] - w[1]) + std::abs(b[2] - w[2]) >= 24)
+                ++over.changed[y];
+        }
+    return over;
+}
+
+/// What covers the band above the ball, held in the middle of the view: from its centre up to `above`
+/// units over its top edge. One line for the pixels, then the elements over the band; empty when clear.
+std::vector<std::string> CoversAboveTheBall(const InterfaceAboveTheMiddle& over, float ballRadius,
+                                            float above) {
+    const int top = std::max(
+        0,
+        static_cast<int>(std::floor(kHeight / 2.0f - (ballRadius + above) * Camera::main->PixelsPerUnit())));
+    int covered = 0, firstRow = kHeight;
+    for (int y = top; y < kHeight / 2; ++y)
+        if (over.changed[y] > 0) {
+            covered += over.changed[y];
             firstRow = std::min(firstRow, y);
         }
     std::vector<std::string> found;
@@ -334,7 +351,7 @@ std::vector<std::string> CoversAboveTheBall(World& world, float ballRadius, floa
     const Rect band{0, static_cast<float>(top), kWidth, kHeight / 2.0f - static_cast<float>(top)};
     found.push_back(std::to_string(covered) + " pixels from row " + std::to_string(firstRow) +
                     " down to the ball, under:");
-    for (Component* c : drawn)
+    for (Component* c : over.drawn)
         if (const auto layout = Canvas::LayoutOf(c->gameObject()); layout && Overlap(layout->Bounds(), band))
             found.push_back(c->gameObject().Path());
     return found;
@@ -399,10 +416,11 @@ TEST_F(Readability, NothingOfTheInRunInterfaceCoversTheBandAboveTheBallAtAnyBall
         m.bring(world);
         const SceneObject& ball = *world.FindByPath("Ball");
         const float radius = ball.GetComponent<CircleCollider2D>()->radius;
+        const InterfaceAboveTheMiddle over = DrawnAboveTheMiddle(world);
         for (float scale = 0.5f; scale < kLargestBall + 0.01f; scale += 0.5f) {
             const float size = std::min(scale, kLargestBall);
             std::string list;
-            for (const std::string& line : CoversAboveTheBall(world, radius * size, kClearAbove))
+            for (const std::string& line : CoversAboveTheBall(over, radius * size, kClearAbove))
                 list += "\n  " + line;
             EXPECT_TRUE(list.empty()) << "at ball size " << size << ":" << list;
             if (!list.empty()) break;
