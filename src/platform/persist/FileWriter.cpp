@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <thread>
 
+#if !defined(__EMSCRIPTEN__)
+#include <pthread.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -13,6 +17,48 @@ constexpr bool kOwnThread = true;
 #endif
 
 }  // namespace
+
+/// A fork copies a writer's queue and flags but not its thread: the child would wait for ever on
+/// writes nobody makes. Every writer is held still across the fork, and the child's copies are emptied
+/// (what was queued is the parent's to write).
+struct ForkGuard {
+    static std::vector<FileWriter*>& Writers() {
+        static auto& writers = *new std::vector<FileWriter*>;
+        return writers;
+    }
+    static std::mutex& Lock() {
+        static auto& lock = *new std::mutex;
+        return lock;
+    }
+    static void Add(FileWriter* writer) {
+#if !defined(__EMSCRIPTEN__)
+        static const bool once = [] { return pthread_atfork(Prepare, Parent, Child) == 0; }();
+        (void)once;
+#endif
+        const std::lock_guard lock(Lock());
+        Writers().push_back(writer);
+    }
+    static void Prepare() {
+        Lock().lock();
+        for (FileWriter* w : Writers()) w->mutex_.lock();
+    }
+    static void Parent() {
+        for (FileWriter* w : Writers()) w->mutex_.unlock();
+        Lock().unlock();
+    }
+    static void Child() {
+        for (FileWriter* w : Writers()) {
+            w->queue_.clear();
+            w->started_ = w->busy_ = false;
+            w->mutex_.unlock();
+        }
+        Lock().unlock();
+    }
+};
+
+FileWriter::FileWriter(Outcome outcome) : outcome_(std::move(outcome)) {
+    if (kOwnThread) ForkGuard::Add(this);
+}
 
 void FileWriter::Hand(std::string path, std::vector<std::uint8_t> bytes) {
     if (!kOwnThread) return Write(path, bytes);

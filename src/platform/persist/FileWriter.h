@@ -22,8 +22,9 @@ class FileWriter {
                                        const IoStatus& status)>;
 
     /// The thread starts with the first write and never ends: keep a writer in a static that is never
-    /// destroyed, since it may still be writing when the process ends.
-    explicit FileWriter(Outcome outcome = {}) : outcome_(std::move(outcome)) {}
+    /// destroyed, since it may still be writing when the process ends. A process forked off this one
+    /// starts with nothing queued and starts a thread of its own at its first write.
+    explicit FileWriter(Outcome outcome = {});
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
@@ -34,6 +35,7 @@ class FileWriter {
     void Settle();
 
   private:
+    friend struct ForkGuard;
     void Run();
     void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) const;
 
