@@ -152,6 +152,13 @@ bool BoxesHold(const b2BroadPhase& broadPhase, const b2Body& body, const b2Trans
     });
 }
 
+// A coasting body goes on in a straight line, so its tree boxes are rebuilt reaching thirty times as far
+// ahead of it as Box2D's own (which reach four steps of travel ahead): it leaves them far less often, and
+// every rebuild is a walk down the whole tree. Wider boxes only mean contacts that exist earlier; a trigger
+// entry still comes on the step its shapes first overlap, as every box holds its shape when contacts are
+// found.
+constexpr float kCoastAhead = 30;
+
 // Tells the broad phase of a body's move to `xf` by `displacement`, as Box2D's own synchronisation of a
 // moving body does: tree boxes it has left are rebuilt, widened ahead of it.
 void MoveBoxes(b2BroadPhase& broadPhase, const b2Body& body, const b2Transform& xf, b2Vec2 displacement) {
@@ -556,7 +563,7 @@ void PhysicsSystem::Place(b2Body& body, b2Vec2 at, float angle, Rigidbody2D* coa
         b2Transform xf = body.GetTransform();
         xf.p = at;
         if (!BoxesHold(broadPhase, body, xf))
-            MoveBoxes(broadPhase, body, xf, kStep * ToB2(coasting->heldVelocity_));
+            MoveBoxes(broadPhase, body, xf, kCoastAhead * kStep * ToB2(coasting->heldVelocity_));
         return;
     }
     if (StandsAt(broadPhase, body, at, angle)) return;
@@ -571,16 +578,20 @@ void PhysicsSystem::StartCoasting() {
     coasting_ = 0;
     for (Node* n : stopping_) StopCoasting(*n->rigidbody);
     stopping_.clear();
-    // Box2D finds the step's new contacts first thing in the step; found now (the same ones, in the same
-    // order), they show which coasting bodies it will test on this step, and those must be where they are.
-    while (findsContacts_) {
-        findsContacts_ = false;
-        const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
-        for (auto& n : nodes_) {
-            Rigidbody2D* rb = n->rigidbody;
-            if (rb && rb->coasting_ && rb->behind_ && n->main->GetContactList()) CatchUp(*rb);
+    // Box2D finds the step's new contacts first thing in the step; found now (the same ones), they and
+    // the contacts found before show which coasting bodies it will test on this step, and those must be
+    // where they are. Catching one up may move its boxes, and so find more.
+    do {
+        if (findsContacts_) {
+            findsContacts_ = false;
+            const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
         }
-    }
+        for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext())
+            for (b2Fixture* f : {c->GetFixtureA(), c->GetFixtureB()}) {
+                Rigidbody2D* rb = reinterpret_cast<Node*>(f->GetBody()->GetUserData().pointer)->rigidbody;
+                if (rb && rb->coasting_ && rb->behind_ && f->GetBody() == rb->body_) CatchUp(*rb);
+            }
+    } while (findsContacts_);
     // Box2D tests a contact only while one of its bodies is awake, so a coasting body would miss the
     // shapes of sleeping and static bodies: one that touches such a body in the broad phase is solved as
     // usual on this step. Bodies that coast already count as asleep, so of two coasting bodies that
@@ -691,7 +702,7 @@ void PhysicsSystem::Coast(b2Body& body, Rigidbody2D& rb) {
     xf.p = c;
     b2BroadPhase& broadPhase = const_cast<b2BroadPhase&>(world_->GetContactManager().m_broadPhase);
     if (!BoxesHold(broadPhase, body, xf)) {
-        MoveBoxes(broadPhase, body, xf, c - from);
+        MoveBoxes(broadPhase, body, xf, kCoastAhead * (c - from));
         findsContacts_ = true;
     }
     rb.behind_ = true;
