@@ -278,8 +278,10 @@ void PhysicsSystem::Step() {
     Prepare();
     world_->Step(kStep, kVelocityIterations, kPositionIterations);
     findsContacts_ = false;
-    MoveCoasting();
-    for (auto& n : nodes_) Pull(*n);
+    for (auto& n : nodes_) {
+        if (Rigidbody2D* rb = CoastingBody(*n)) Coast(*rb->body_, *rb);
+        Pull(*n);
+    }
     Deliver();
 }
 
@@ -356,10 +358,13 @@ void PhysicsSystem::Prepare() {
     else
         ReattachMoved();
     if (layers_.revision() != appliedLayerRevision_) Refilter();
-    for (auto& n : nodes_)
-        if (n->rigidbody) SyncBody(*n);
-    for (size_t i = 0; i < colliders_.size(); ++i) SyncFixture(*colliders_[i]);
+    // Colliders switched on since the last step join their nodes first (a new node goes on the end).
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (!colliders_[i]->node_) Attach(*colliders_[i]);
+    // Then one node at a time, all of it at once: its body, its shapes, its mass, its place.
     for (auto& n : nodes_) {
+        if (n->rigidbody) SyncBody(*n);
+        for (Collider2D* c : n->colliders) SyncFixture(*c);
         ApplyMass(*n);
         PushPose(*n);
         // Nothing another node does before the step changes whether this one may coast; a body that may
@@ -658,15 +663,6 @@ bool PhysicsSystem::MeetsRestingBody(const b2Body& body) {
 }
 
 // ---- After a step -------------------------------------------------------------------------------
-
-void PhysicsSystem::MoveCoasting() {
-    if (coasting_ == 0) return;
-    // In Box2D's order of bodies, as its solver hands their moves to the broad phase.
-    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
-        Rigidbody2D* rb = reinterpret_cast<Node*>(b->GetUserData().pointer)->rigidbody;
-        if (rb && rb->coasting_ && b == rb->body_) Coast(*b, *rb);
-    }
-}
 
 // What Box2D's island solver does to a lone body, operation for operation and in the same order. Its
 // inverse mass is one over the mass, as SetMassData makes it; a coasting body has no force, torque,

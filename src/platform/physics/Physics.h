@@ -107,7 +107,6 @@ class PhysicsSystem : public WorldSystem {
     /// The node's rigid body while it coasts, or nullptr.
     static Rigidbody2D* CoastingBody(const Node& node);
     // After a step.
-    void MoveCoasting();
     void Coast(b2Body& body, Rigidbody2D& rb);
     void Pull(Node& node);
     void Deliver();
