@@ -157,6 +157,16 @@ def needle_sprite():
     }
 
 
+def haze_sprite():
+    return {
+        "comment": "A dark haze behind the prize wheel's paid figures, so they read over the wheel and the "
+                   "confetti. Written by tools/make_prize_wheel.py.",
+        "size": [1, 1],
+        "pixelsPerUnit": 128,
+        "layers": [{"type": "glow", "radius": 0.5, "color": "#14082ae6", "falloff": 1.6, "inner": 0.45}],
+    }
+
+
 def sprite_object(name, sprite, order, position=None, rotation=None):
     o = {"name": name, "components": [{"type": "SpriteRenderer", "fields": {"sprite": sprite, "sortingOrder": order}}]}
     if position:
@@ -223,6 +233,46 @@ def effect(field, look, count, radius, speed, palette):
     return {"name": field, "components": [{"type": "ParticleSystem", "fields": fields}]}
 
 
+def paid_label():
+    # What the prize paid, large over the hub and in front of the celebration: a win pops up gold and
+    # stays a moment; a loss (or nothing won) lands red, tips over and drops away. Gone before the wheel
+    # slides off, three seconds after the pay.
+    hidden = [{"do": "scale", "to": 0, "duration": 0}, {"do": "alpha", "to": 1, "duration": 0},
+              {"do": "rotate", "to": 0, "duration": 0}, {"do": "move", "to": [0, 0.3], "duration": 0}]
+    win = [{"do": "color", "to": "#ffd23f", "duration": 0}, {"do": "move", "to": [0, 0.3], "duration": 0},
+           {"do": "rotate", "to": 0, "duration": 0}, {"do": "alpha", "to": 1, "duration": 0},
+           {"do": "scale", "to": 0.2, "duration": 0},
+           {"do": "scale", "to": 1.25, "duration": 0.3, "ease": "OutBack"},
+           {"do": "scale", "to": 1, "duration": 0.2, "delay": 0.3},
+           {"do": "alpha", "to": 0, "duration": 0.4, "delay": 2.2}]
+    loss = [{"do": "color", "to": "#ff5a6e", "duration": 0}, {"do": "rotate", "to": 0, "duration": 0},
+            {"do": "alpha", "to": 1, "duration": 0}, {"do": "scale", "to": 1.1, "duration": 0},
+            {"do": "move", "to": [0, 1.0], "duration": 0},
+            {"do": "move", "to": [0, 0.3], "duration": 0.35, "ease": "OutBounce"},
+            {"do": "scale", "to": 1, "duration": 0.3},
+            {"do": "rotate", "to": -12, "duration": 0.6, "delay": 1.2, "ease": "InQuad"},
+            {"do": "move", "to": [0, -1.2], "duration": 0.9, "delay": 1.4, "ease": "InQuad"},
+            {"do": "alpha", "to": 0, "duration": 0.6, "delay": 1.7}]
+    return {
+        "name": "Paid",
+        "position": [0, 0.3],
+        "scale": 0,
+        # A dark haze behind the figures, so they read over the wheel's colours and the confetti.
+        "children": [{**sprite_object("Haze", "wheel_haze", ORDER + 11), "scale": [4.4, 2.2, 1]}],
+        "components": [
+            {"type": "TextRenderer", "fields": {"text": "", "fontSize": 1.3, "bold": True, "color": "#ffd23f",
+                                                "outline": 0.09, "outlineColor": "#4a1a06",
+                                                "sortingOrder": ORDER + 12}},
+            {"type": "Animator", "fields": {
+                "default": "Hidden",
+                "states": [{"name": "Hidden", "steps": hidden}, {"name": "Win", "steps": win},
+                           {"name": "Loss", "steps": loss}],
+                "transitions": [{"from": "Win", "to": "Hidden"}, {"from": "Loss", "to": "Hidden"}]}},
+            {"type": "PrizeLabel", "fields": {"txt": "PrizeWheel/Paid", "anim": "PrizeWheel/Paid"}},
+        ],
+    }
+
+
 def wheel_template():
     return {
         "comment": "The prize wheel, placed on the main camera so it shows wherever the view has come to rest. "
@@ -230,7 +280,7 @@ def wheel_template():
                    "whole, so the needle meets no segment by its coming and going. The disc turns (Spinner); "
                    "each segment carries its prize tag and a trigger box at the rim over its whole arc, and the "
                    "needle's tip (Needle) is live only while the wheel rests, so it reads the segment it points "
-                   "at. All its colliders are on the Wheel layer, which the scene keeps apart "
+                   "at. Paid tells over the hub what the prize paid. All its colliders are on the Wheel layer, which the scene keeps apart "
                    "from the shaft's. Written by tools/make_prize_wheel.py.",
         "name": "PrizeWheel",
         "position": HIDDEN_AT + [10],
@@ -250,7 +300,7 @@ def wheel_template():
         "children": [
             {**sprite_object("Back", "wheel_back", ORDER), "scale": 7.4},
             {"name": "Disc",
-             "components": [{"type": "Spinner", "fields": {"anim": "PrizeWheel", **{
+             "components": [{"type": "Spinner", "fields": {"anim": "PrizeWheel", "PaidLabel": "PrizeWheel/Paid", **{
                  e[0]: f"PrizeWheel/Effects/{e[0]}" for e in EFFECTS}}}],
              "children": [segment(i, *s) for i, s in enumerate(SEGMENTS)]},
             {**sprite_object("Rim", "wheel_rim", ORDER + 3), "scale": 6.6},
@@ -265,6 +315,7 @@ def wheel_template():
                  {"type": "NeedleTip"},
              ]},
             {"name": "Effects", "position": [0, 1.2], "children": [effect(*e) for e in EFFECTS]},
+            paid_label(),
         ],
     }
 
@@ -275,6 +326,7 @@ def main():
     write("assets/sprites/wheel_back.json", back_sprite())
     write("assets/sprites/wheel_hub.json", hub_sprite())
     write("assets/sprites/wheel_needle.json", needle_sprite())
+    write("assets/sprites/wheel_haze.json", haze_sprite())
     write("assets/templates/PrizeWheel.json", wheel_template())
 
 

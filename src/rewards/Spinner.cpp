@@ -156,10 +156,12 @@ void PayCash(const Prize& prize) {
 bool Spinner::PayFor(const platform::SceneObject& segment) {
     for (const Prize& prize : kPrizes) {
         if (!segment.CompareTag(prize.tag)) continue;
+        const int before = progress::GameManager::Instance->Cash;
         PayCash(prize);
         if (prize.effect) PlayOnly(*this, kPrizes, this->*prize.effect);
         sound::SoundManager& hub = *sound::SoundManager::instance;
         (hub.*prize.sound)();
+        if (PaidLabel) PaidLabel->Show(before, progress::GameManager::Instance->Cash);
         return true;
     }
     return false;

@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Animator.h"
+#include "rewards/PrizeLabel.h"
 
 namespace rewards {
 
@@ -41,6 +42,8 @@ class Spinner : public platform::Component {
     platform::Ref<platform::ParticleSystem> rewardanim75;
     platform::Ref<platform::ParticleSystem> rewardanim100;
     platform::Ref<platform::ParticleSystem> rewardanimJack;
+    /// Tells what a prize paid, over the wheel; none: nothing is told.
+    platform::Ref<PrizeLabel> PaidLabel;
 
     void Awake() override;
     void Update() override;
@@ -52,7 +55,8 @@ class Spinner : public platform::Component {
     void StopChecking();
 
     /// Pays the prize of the segment the needle met, by its tag (the first of the prize table's tags it
-    /// equals): cash, the save, the prize's effect alone, its sound. False for a tag that is no prize.
+    /// equals): cash, the save, the prize's effect alone, its sound, then what it paid on PaidLabel. False
+    /// for a tag that is no prize.
     bool PayFor(const platform::SceneObject& segment);
 
     template <class V>
@@ -74,6 +78,7 @@ class Spinner : public platform::Component {
         v("rewardanim75", rewardanim75);
         v("rewardanim100", rewardanim100);
         v("rewardanimJack", rewardanimJack);
+        v("PaidLabel", PaidLabel);
     }
     template <class V>
     static void Methods(V& v) {

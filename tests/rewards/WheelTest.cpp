@@ -2,6 +2,7 @@
 // first segment the needle meets pays cash times the multiplier, saved, with its effect and sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "platform/data/Template.h"
 #include "platform/persist/Files.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/TextRenderer.h"
 #include "run/RunStage.h"
 
 namespace {
@@ -343,6 +345,42 @@ TEST(ShippedWheel, PaysTheSegmentUnderTheNeedleWhereverItComesToRest) {
         landedOn.insert(under);
     }
     EXPECT_GE(landedOn.size(), 8u) << "the seeds bring the wheel to rest all round";
+}
+
+// At the pay moment the wheel says what it paid, large over it and in front of every celebration: the
+// cash the prize added (the multiplier in it) as a win, a bankrupt's loss or a "0" as a loss.
+TEST(ShippedWheel, SaysWhatItPaidOverItselfInFrontOfTheEffects) {
+    struct Case {
+        const char* tag;
+        int cashBefore;
+        const char* says;
+        const char* state;
+    };
+    RunStage s;
+    SceneObject& wheel = Instantiate(Template::Load("PrizeWheel"));
+    rewards::Spinner& spinner = *wheel.GetComponentInChildren<rewards::Spinner>();
+    const SceneObject& paid = wheel.transform.Find("Paid")->gameObject();
+    const auto& label = paid.RequireComponent<TextRenderer>();
+    int frontmostEffect = 0;
+    for (const ParticleSystem* effect : wheel.GetComponentsInChildren<ParticleSystem>())
+        frontmostEffect = std::max(frontmostEffect, effect->sortingOrder);
+    EXPECT_GT(label.sortingOrder, frontmostEffect);
+    s.gameManager->Multiplier = 3;
+    for (const Case c : {Case{"Jackpot", 0, "+1500", "Win"}, Case{"5", 10, "+15", "Win"},
+                         Case{"Bankrupt", 251, "-125", "Loss"}, Case{"0", 40, "+0", "Loss"}}) {
+        SCOPED_TRACE(c.tag);
+        s.gameManager->Cash = c.cashBefore;
+        const SceneObject* segment = nullptr;
+        for (const Transform* t : spinner.transform().children())
+            if (t->gameObject().CompareTag(c.tag)) segment = &t->gameObject();
+        ASSERT_TRUE(spinner.PayFor(*segment));
+        EXPECT_EQ(label.text, c.says);
+        EXPECT_EQ(paid.RequireComponent<Animator>().CurrentState(), c.state);
+        s.Seconds(0.6);
+        EXPECT_GT(paid.transform.localScale.x, 0.8f) << "shown large";
+        s.Seconds(3);
+        EXPECT_EQ(paid.RequireComponent<Animator>().CurrentState(), "Hidden") << "gone again";
+    }
 }
 
 }  // namespace
