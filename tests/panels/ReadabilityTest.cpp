@@ -9,9 +9,13 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "collection/UnlockBall.h"
+#include "collection/UnlockBallsData.h"
 #include "platform/base/Random.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Systems.h"
@@ -210,6 +214,7 @@ TEST_F(Readability, EveryLabelOfEveryScreenStandsOutFromWhatIsBehindIt) {
         {"2_Game", 0.5, 3, 1, nullptr, 98765432},
         {"2_Game", 0.5, 2, 0, "Interface/VideoTry"},
         {"2_Game", 0.5, 6, 0, "Interface/NewBallPopup"},
+        {"2_Game", 0.5, 6, 0, "Interface/ThreeBallsPopup"},
         {"3_ModeSelect", 0.5, 0, 0, nullptr},
         {"4_Collection", 0.5, 0, 0, nullptr},
     };
@@ -284,7 +289,8 @@ TEST_F(Readability, AnOpenCardLeavesNothingUnderItToTap) {
     };
     for (const Card c :
          {Card{"3_ModeSelect", "Canvas/SettingsPanel", false}, Card{"2_Game", "Interface/Pause/Panel", false},
-          Card{"2_Game", "Interface/NewBallPopup", true}}) {
+          Card{"2_Game", "Interface/NewBallPopup", true},
+          Card{"2_Game", "Interface/ThreeBallsPopup", true}}) {
         SCOPED_TRACE(c.panel);
         Prefs::SetInt(progress::Storage::Level, 10);
         Open(c.scene, 0.5);
@@ -301,6 +307,59 @@ TEST_F(Readability, AnOpenCardLeavesNothingUnderItToTap) {
                 << o->Path() << " above the card";
         }
     }
+}
+
+// The settings open over the mode card: the card on top covers the one under it whole, so the one under
+// never shows its edge round it as a second border.
+TEST_F(Readability, TheSettingsCardCoversTheModeCardUnderIt) {
+    Open("3_ModeSelect", 0.5);
+    ASSERT_NE(Show("Canvas/SettingsPanel"), nullptr);
+    const Rect over = Canvas::LayoutOf(*world.FindByPath("Canvas/SettingsPanel/Card"))->Bounds();
+    const Rect under = Canvas::LayoutOf(*world.FindByPath("Canvas/Card"))->Bounds();
+    EXPECT_LE(over.x, under.x);
+    EXPECT_LE(over.y, under.y);
+    EXPECT_GE(over.x + over.width, under.x + under.width);
+    EXPECT_GE(over.y + over.height, under.y + under.height);
+}
+
+// The collection's locked tiles, at their 54 pixels, can be told apart as well as the same balls can
+// when won: locking a tile dims its ball but keeps what makes it that ball, so the pale ones (the ghost,
+// the snowball, the marble) do not all turn into one grey blob.
+TEST_F(Readability, LockedTilesCanBeToldApartAtTheirSize) {
+    /// The career tiles' balls as drawn: each tile's inner square, by slot.
+    const auto drawBalls = [&](bool allOpen) {
+        collection::UnlockBallsData record;
+        std::fill(record.openedVideo.begin(), record.openedVideo.end(), allOpen);
+        Prefs::SetString(collection::UnlockBallsData::kKey, record.ToJson());
+        collection::UnlockBallsData::ResetInstance();
+        Open("4_Collection", 0.5);
+        const Drawing drawn(world);
+        std::map<int, std::vector<int>> balls;
+        for (const collection::UnlockBall* tile : world.FindObjectsOfType<collection::UnlockBall>()) {
+            if (!tile->IsCareer) continue;
+            const Rect r = Canvas::LayoutOf(tile->gameObject())->Bounds();
+            std::vector<int>& pixels = balls[tile->index];
+            for (int y = 10; y < static_cast<int>(r.height) - 10; ++y)
+                for (int x = 10; x < static_cast<int>(r.width) - 10; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        pixels.push_back(drawn.At(static_cast<int>(r.x) + x, static_cast<int>(r.y) + y)[c]);
+        }
+        return balls;
+    };
+    const auto apart = [](const std::vector<int>& a, const std::vector<int>& b) {
+        double sum = 0;
+        for (size_t k = 0; k < a.size(); ++k) sum += std::abs(a[k] - b[k]);
+        return sum / static_cast<double>(a.size());
+    };
+    const auto won = drawBalls(true);
+    const auto locked = drawBalls(false);
+    ASSERT_GE(locked.size(), 30u);
+    for (auto i = locked.begin(); i != locked.end(); ++i)
+        for (auto j = std::next(i); j != locked.end(); ++j) {
+            const double whenWon = apart(won.at(i->first), won.at(j->first));
+            EXPECT_GE(apart(i->second, j->second), 0.5 * whenWon)
+                << "balls " << i->first << " and " << j->first << " look alike while locked";
+        }
 }
 
 /// What the interface draws over the world now, above the middle of the view: for every row of pixels how
