@@ -1,6 +1,7 @@
 #include "level/GenerateLevel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "level/Chunck.h"
 #include "level/SpawnWallBalls.h"
@@ -65,6 +66,36 @@ void GenerateLevel::FinishStretch(float ballHigh, float sizeOfBall) {
     RemoveUnderFinish();
     AllingAllWalls();
     RemoveAtEndObstacles(T.y);
+    if (IsEndless()) PlaceGifts(S.y, T.y);
+}
+
+// A gift every GiftGapMin to GiftGapMax units down the ball's line, the spacing carried over from the
+// stretch above; each moved, within kGiftReach, to the height farthest from every launcher's row, so the
+// ball meets it between the hazards' paths and taking it makes the run no harder. Launchers the passes
+// destroy at the end of this frame do not count: they are gone before the ball comes.
+void GenerateLevel::PlaceGifts(float bottom, float top) {
+    if (!GiftPrefab) return;
+    // Each gift lies at least this much below the last, wherever it moved within its reach.
+    const float gapMin = std::max(GiftGapMin, kGiftReach + 1);
+    const float gapMax = std::max(GiftGapMax, gapMin);
+    platform::RandomGenerator draws(Random::CurrentSeed() +
+                                    kGiftSalt * static_cast<std::uint64_t>(_stretches + 1));
+    if (_stretches == 0) _nextGift = top - draws.Range(gapMin, gapMax);
+    std::vector<float> rows;
+    for (const auto& wall : _allRandomWalls)
+        if (wall && !wall->destroyPending()) rows.push_back(wall->transform.position().y);
+    const float x = StartBall->transform.position().x;
+    for (; _nextGift > bottom; _nextGift -= draws.Range(gapMin, gapMax)) {
+        float best = _nextGift, clearest = -1;
+        for (float y = std::max(bottom, _nextGift - kGiftReach); y <= _nextGift + kGiftReach;
+             y += kGiftReachStep) {
+            float clear = kGiftReach * 2;
+            for (const float row : rows) clear = std::min(clear, std::abs(y - row));
+            if (clear > clearest) best = y, clearest = clear;
+        }
+        platform::Instantiate(GiftPrefab, Vector3{x, best, 0});
+        _nextGift = best;
+    }
 }
 
 void GenerateLevel::GenerateLevelArgs(int amountOfWalls, float ballHigh) {

@@ -55,12 +55,19 @@ class GenerateLevel : public platform::Component {
     /// Endless runs: the camera's lowest marker, lowered with every new stretch so the camera keeps
     /// following.
     platform::Ref<platform::SceneObject> CameraLowest;
+    /// Endless runs: the gift (tagged "Bonus") placed down the ball's line, one every GiftGapMin to
+    /// GiftGapMax units, so the lucky board pays in endless as in levels; none: no gifts.
+    platform::Template GiftPrefab;
+    float GiftGapMin = 40;
+    float GiftGapMax = 60;
 
   private:
     bool _built = false;
     /// Endless stretches built below the first, and how far below the first the last one's end lies.
     int _stretches = 0;
     float _stretchDepth = 0;
+    /// Endless runs: the height of the next gift down, carried from one stretch to the next.
+    float _nextGift = 0;
 
   public:
     /// Builds the shaft and places the ball 10 units above its top. Once per scene load.
@@ -93,8 +100,12 @@ class GenerateLevel : public platform::Component {
         v("levelsPrefab", levelsPrefab);
         v("StretchScenery", StretchScenery);
         v("CameraLowest", CameraLowest);
+        v("GiftPrefab", GiftPrefab);
+        v("GiftGapMin", GiftGapMin);
+        v("GiftGapMax", GiftGapMax);
         v("_stretches", _stretches);
         v("_stretchDepth", _stretchDepth);
+        v("_nextGift", _nextGift);
     }
 
   private:
@@ -117,12 +128,20 @@ class GenerateLevel : public platform::Component {
     static constexpr float kClearAtTop = 4;
     /// An endless run builds its next stretch when the ball is this close to the bottom of the last.
     static constexpr float kBuildAhead = 60;
+    /// Gifts come from a random stream of their own (this salt on the run's seed, with the stretch's
+    /// number), so the launchers draw as they would without them.
+    static constexpr std::uint64_t kGiftSalt = 0xB5AD4ECEDA1CE2A9ull;
+    /// How far up or down from its spacing a gift may move to stand clear of the launchers' rows.
+    static constexpr float kGiftReach = 5;
+    static constexpr float kGiftReachStep = 0.1f;
 
     void GenerateRandom();
     void GenerateLevelArgs(int amountOfWalls, float ballHigh);
     void PlaceRows(int amountOfWalls, float ballHigh);
-    /// Chunks, power-ups and the passes over the rows of the stretch just placed.
+    /// Chunks, power-ups and the passes over the rows of the stretch just placed, then (endless) its gifts.
     void FinishStretch(float ballHigh, float sizeOfBall);
+    /// Endless runs: the gifts from `top` down to `bottom`, each where it stands clearest of the rows.
+    void PlaceGifts(float bottom, float top);
     /// The next endless stretch below the last, from a random stream of its own so that it depends only
     /// on the run's seed and how many stretches came before, not on how the run was played.
     void ExtendEndless();

@@ -116,10 +116,11 @@ TEST(Generate, EndlessMakesTwoHundredRowsOverSixHundredUnitsAndNoChunks) {
 
 /// An endless shaft generated with a seed, its ball already at its start, nothing else drawn yet.
 struct EndlessShaft {
-    explicit EndlessShaft(std::uint64_t seed, progress::GameMode gameType = kEndless)
+    explicit EndlessShaft(std::uint64_t seed, progress::GameMode gameType = kEndless, bool gifts = false)
         : s({.gameType = gameType}) {
         Random::Seed(seed);
         s.generator->PrefabLeftWall = s.generator->PrefabRightWall = CountedLauncher();
+        if (gifts) s.generator->GiftPrefab = Template::FromJson({{"name", "Gift"}, {"tag", "Bonus"}}, "Gift");
         s.generator->StretchScenery = {Template::FromJson({{"name", "Wall"}, {"position", {-5, 2}}}, "Wall")};
         s.generator->CameraLowest = &s.Marker("CameraLowest", {0, -4, 0});
         CountsCopies::made = 0;
@@ -177,6 +178,29 @@ TEST(Generate, TheNextStretchDependsOnTheSeedAloneNotOnHowTheRunWentSoFar) {
     };
     EXPECT_EQ(below(3, 0), below(3, 17));
     EXPECT_NE(below(3, 0), below(4, 0));
+}
+
+// Endless gifts go on from one stretch to the next at the same spacing, and they come from a stream of
+// their own: the launchers of both stretches stand exactly where they would without them.
+TEST(Generate, EndlessGiftsGoOnAcrossStretchesAndLeaveTheLaunchersAsTheyWere) {
+    const auto run = [](bool gifts, std::vector<float>& giftHeights) {
+        EndlessShaft e(9, kEndless, gifts);
+        e.BallAt(59);
+        for (const SceneObject* o : Named(e.s.world, "Gift"))
+            giftHeights.push_back(o->transform.position().y);
+        return e.HeightsFrom(0);
+    };
+    std::vector<float> none, gifts;
+    EXPECT_EQ(run(false, none), run(true, gifts));
+    EXPECT_TRUE(none.empty());
+    std::sort(gifts.rbegin(), gifts.rend());
+    ASSERT_GE(gifts.size(), 18u) << "two stretches of 600 units";
+    EXPECT_LT(gifts.front(), 600 - 35);
+    EXPECT_LT(gifts.back(), -600 + 65);
+    for (size_t i = 1; i < gifts.size(); ++i) {
+        EXPECT_GE(gifts[i - 1] - gifts[i], 35) << gifts[i];
+        EXPECT_LE(gifts[i - 1] - gifts[i], 65) << gifts[i];
+    }
 }
 
 TEST(Generate, ALevelRunNeverBuildsMoreShaft) {
@@ -397,15 +421,32 @@ TEST(GeneratedShaft, IsPlayableForEverySeedPlayCountAndMode) {
                 EXPECT_FALSE(heights.empty()) << "a shaft with something in it";
                 EXPECT_LT(bottom, top);
 
-                // One bonus a chunk, on the ball's fall line, never where launchers may not be.
+                // Levels: one bonus a chunk. Endless: a gift every 40 to 60 units down from the top, each
+                // moved up to 5 to stand clear of the launchers' rows. All on the ball's fall line, never
+                // where launchers may not be.
                 const auto bonuses = Bonuses(s.world);
-                EXPECT_EQ(bonuses.size(), GenerateLevelProbe::Chunks(*s.generator).size());
+                std::vector<float> gifts;
                 for (const SceneObject* b : bonuses) {
                     const Vector3 at = b->transform.position();
                     EXPECT_NEAR(at.x, s.generator->GetStartPos().x, 0.5f);
                     EXPECT_GE(at.y, -4.38f);
                     EXPECT_LE(at.y, top - 4);
+                    gifts.push_back(at.y);
                 }
+                if (mode.gameType == kLevel) {
+                    EXPECT_EQ(bonuses.size(), GenerateLevelProbe::Chunks(*s.generator).size());
+                    continue;
+                }
+                std::sort(gifts.rbegin(), gifts.rend());
+                ASSERT_GE(gifts.size(), 9u);
+                for (size_t i = 0; i < gifts.size(); ++i) {
+                    const float gap = (i == 0 ? top : gifts[i - 1]) - gifts[i];
+                    EXPECT_TRUE(gap >= 35 && gap <= 65) << "gift at " << gifts[i] << ", " << gap << " below";
+                    for (const float row : heights)
+                        EXPECT_GE(std::abs(gifts[i] - row), 1)
+                            << "gift at " << gifts[i] << " by a row at " << row;
+                }
+                EXPECT_LT(gifts.back(), bottom + 65) << "down to the stretch's end";
             }
         }
     }

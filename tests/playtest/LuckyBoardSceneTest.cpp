@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "playtest/Players.h"
 #include "playtest/Playthrough.h"
 #include "progress/GameManager.h"
 #include "rewards/BingoBoard.h"
@@ -146,6 +147,34 @@ TEST(ShippedFeedback, APrizeRisesInGoldALossFallsInItsOwnColour) {
     EXPECT_GT(lossMoved, 10) << "a loss falls";
     EXPECT_GT(loss.r - loss.g, 0.4f) << "a loss is red";
     EXPECT_GT(std::abs(win.g - loss.g), 0.3f) << "and far from the prizes' gold";
+}
+
+// Endless has something to win: gifts stand along the endless shaft, and a steady looking player meets
+// at least three of them in a three-minute run; the board stops and pays at every one.
+TEST(ShippedLuckyBoard, AnEndlessRunMeetsGiftsAndTheBoardPaysEach) {
+    tests::TempFolder folder;
+    playtest::Session session({0, true, 5, 0}, folder.Path());
+    playtest::LookingPlayer player;
+    rewards::BingoBoard& board = *rewards::BingoBoard::Instance;
+    progress::GameManager& record = *progress::GameManager::Instance;
+    const Text& feedback = rewards::FeedbackText::instance->gameObject().RequireComponent<Text>();
+    int met = 0, paid = 0;
+    bool wasStopped = false;
+    for (int frame = 0; frame < 180 * 60 && !session.Died(); ++frame) {
+        const std::string lit = LitPanel(board).tag;
+        const int cash = record.Cash;
+        session.Frame(player.FingerDown(session.Look()));
+        if (board.Stopped && !wasStopped) {
+            ++met;
+            SCOPED_TRACE(lit);
+            EXPECT_EQ(LitPanel(board).tag, lit) << "stopped on the panel lit";
+            paid += record.Cash == kRules.at(lit).cash(cash) && feedback.text == kRules.at(lit).text;
+        }
+        wasStopped = board.Stopped;
+    }
+    EXPECT_FALSE(session.Died()) << "a steady player lasts the three minutes";
+    EXPECT_GE(met, 3);
+    EXPECT_EQ(paid, met) << "the board pays every gift";
 }
 
 }  // namespace
