@@ -16,18 +16,30 @@ std::string MonotonicReading() {
     return text;
 }
 
+namespace {
+
 // A plain write, not a durable one: the measurer reads the file after the game has quit, and a sync here
 // would put a disk wait into the very figure being measured.
-void MarkFirstFrame() {
-    const char* path = std::getenv(kFirstFrameFileVariable);
+void Mark(const char* variable, const char* which) {
+    const char* path = std::getenv(variable);
     if (path == nullptr || *path == '\0') return;
     const std::string reading = MonotonicReading();
     std::FILE* file = std::fopen(path, "w");
     bool written = file != nullptr && std::fputs(reading.c_str(), file) >= 0;
     if (file != nullptr && std::fclose(file) != 0) written = false;
     if (!written)
-        std::fprintf(stderr, "mumbo: cannot write the first frame's clock to %s: %s\n", path,
+        std::fprintf(stderr, "mumbo: cannot write the %s frame's clock to %s: %s\n", which, path,
                      std::strerror(errno));
+}
+
+}  // namespace
+
+void MarkFirstFrame() {
+    Mark(kFirstFrameFileVariable, "first");
+}
+
+void MarkLastFrame() {
+    Mark(kLastFrameFileVariable, "last");
 }
 
 }  // namespace app

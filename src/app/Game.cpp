@@ -145,6 +145,7 @@ void Game::Suspend() {
 bool Game::Shutdown() {
     if (shutDown_) return true;
     shutDown_ = true;
+    MarkLastFrame();
     platform::ReadAhead::Stop();  // what was read ahead and never asked for goes
     world_.Clear();               // last moments (OnDisable, OnDestroy) may still write preferences
     if (options_.headless) platform::Clock::ResetSource();

@@ -51,7 +51,8 @@ class Game {
     /// flushed and the session's input so far published as last-run.txt.
     void Suspend();
     /// Lets every object go, ends the recording, writes a save that failed before once more, flushes the
-    /// preference store and lets the data folder go. Returns whether everything reached the disk.
+    /// preference store and lets the data folder go. Returns whether everything reached the disk. The end
+    /// of the last frame is marked first (see FirstFrameMark.h).
     bool Shutdown();
     /// Ends the session's recording: it becomes last-run.txt in the data folder and --record's file.
     /// Returns false (with a line on stderr) when one cannot be written. Later calls do nothing.

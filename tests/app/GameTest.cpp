@@ -128,11 +128,15 @@ class FirstFrame : public GameStart {
   protected:
     void TearDown() override {
         unsetenv(kFirstFrameFileVariable);
+        unsetenv(kLastFrameFileVariable);
         GameStart::TearDown();
     }
-    // Runs three frames of the intro with the mark going to `file`; returns how many frames ran.
-    long long RunWithMarkTo(const std::string& file, ClockedFrontend& frontend) {
+    // Runs three frames of the intro with the marks going to `file` and `lastFile`; returns how many
+    // frames ran. `shutDown` is the clock once the game has shut down.
+    long long RunWithMarkTo(const std::string& file, ClockedFrontend& frontend,
+                            const std::string& lastFile = "", double* shutDown = nullptr) {
         setenv(kFirstFrameFileVariable, file.c_str(), 1);
+        setenv(kLastFrameFileVariable, lastFile.c_str(), 1);
         Options options;
         options.headless = true;
         options.dataDir = folder.Path() + "/data";
@@ -140,21 +144,30 @@ class FirstFrame : public GameStart {
         game.Start();
         const long long ran = game.Run(frontend, 3);
         EXPECT_TRUE(game.Shutdown());
+        if (shutDown) *shutDown = std::stod(MonotonicReading());
         return ran;
+    }
+    static double Reading(const std::string& file) {
+        std::ifstream in(file);
+        double reading = 0;
+        EXPECT_TRUE(in >> reading) << file;
+        return reading;
     }
 };
 
-// The reading falls after the first frame began and before the second did: not at start, not at quit.
-TEST_F(FirstFrame, TheMarkIsTheClockBetweenTheFirstAndTheSecondFrame) {
-    const std::string file = folder.Path() + "/first-frame";
+// The first reading falls after the first frame began and before the second did: not at start, not at
+// quit. The last falls after the last frame began and before the quit's work was done.
+TEST_F(FirstFrame, TheMarksAreTheClockAfterTheFirstAndTheLastFrame) {
+    const std::string file = folder.Path() + "/first-frame", lastFile = folder.Path() + "/last-frame";
     ClockedFrontend frontend;
-    ASSERT_EQ(RunWithMarkTo(file, frontend), 3);
-    std::ifstream in(file);
-    double reading = 0;
-    ASSERT_TRUE(in >> reading);
+    double shutDown = 0;
+    ASSERT_EQ(RunWithMarkTo(file, frontend, lastFile, &shutDown), 3);
     ASSERT_EQ(frontend.begins.size(), 3u);
-    EXPECT_GT(reading, frontend.begins[0]);
-    EXPECT_LT(reading, frontend.begins[1]);
+    const double first = Reading(file), last = Reading(lastFile);
+    EXPECT_GT(first, frontend.begins[0]);
+    EXPECT_LT(first, frontend.begins[1]);
+    EXPECT_GT(last, frontend.begins[2]);
+    EXPECT_LT(last, shutDown);
 }
 
 // A file that cannot be written costs the measurement only: every frame still runs.
