@@ -1,5 +1,7 @@
 #include "app/FramePacer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace app {
@@ -13,6 +15,29 @@ double FramePacer::WaitBeforePresent(double now) {
     const double wait = next_ > now ? next_ - now : 0;
     next_ += kFrame;
     return wait;
+}
+
+void PresentWatch::Restart(int refreshHz) {
+    *this = PresentWatch();
+    refreshHz_ = refreshHz;
+    if (refreshHz <= 0) verdict_ = Verdict::VsyncDoesNotWait;
+}
+
+PresentWatch::Verdict PresentWatch::Presented(double now) {
+    if (verdict_ != Verdict::Watching) return verdict_;
+    if (skipped_ < kSkipped) {
+        ++skipped_;
+        last_ = now;
+        return verdict_;
+    }
+    intervals_.push_back(now - last_);
+    last_ = now;
+    if (static_cast<int>(intervals_.size()) < kWeighed) return verdict_;
+    auto middle = intervals_.begin() + kWeighed / 2;
+    std::nth_element(intervals_.begin(), middle, intervals_.end());
+    const double refresh = 1.0 / refreshHz_;
+    verdict_ = std::abs(*middle - refresh) <= refresh / 8 ? Verdict::VsyncWaits : Verdict::VsyncDoesNotWait;
+    return verdict_;
 }
 
 }  // namespace app

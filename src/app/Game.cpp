@@ -8,6 +8,7 @@
 #include "app/FirstFrameMark.h"
 #include "options/Accessibility.h"
 #include "options/MusicSettings.h"
+#include "options/PauseMenu.h"
 #include "options/SFXSettings.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/base/AssetError.h"
@@ -140,6 +141,10 @@ void Game::Suspend() {
     if (recorder_) recorder_->Publish();
     platform::SaveFile::Settle();
     platform::Prefs::Flush();
+}
+
+bool Game::MayRest() {
+    return !options::PauseMenu::Instance || options::PauseMenu::Holds();
 }
 
 bool Game::Shutdown() {

@@ -14,6 +14,9 @@
 
 namespace app {
 
+/// The window's place, in the settings folder.
+constexpr const char* kWindowPlaceFile = "window.json";
+
 /// A headless frame when --dt gives none.
 constexpr double kDefaultFrame = 1.0 / 60.0;
 
@@ -57,6 +60,9 @@ class Game {
     /// Ends the session's recording: it becomes last-run.txt in the data folder and --record's file.
     /// Returns false (with a line on stderr) when one cannot be written. Later calls do nothing.
     bool SaveRecording();
+
+    /// Whether the game may rest while the player is away: a pause holds the run, or no run goes on.
+    static bool MayRest();
 
     platform::World& world() { return world_; }
     /// The scene the options name (default: build index 0). Throws StartupError.

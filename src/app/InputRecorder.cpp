@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/InputScript.h"
+
 namespace app {
 namespace {
 
@@ -21,6 +23,12 @@ std::string At(platform::Vector2 p) {
     char text[64];
     std::snprintf(text, sizeof text, " %.9g %.9g", static_cast<double>(p.x), static_cast<double>(p.y));
     return text;
+}
+
+const char* KeyWord(platform::Key key) {
+    for (const auto& [word, k] : kKeyWords)
+        if (k == key) return word;
+    return "p";
 }
 
 }  // namespace
@@ -53,7 +61,10 @@ void InputRecorder::Note(const std::vector<platform::InputState::Fed>& fed, doub
                 buffer_ += Line(frameTime, "release") + At(f.at);
                 break;
             case Kind::Key:
-                buffer_ += Line(frameTime, f.key == platform::Key::Back ? "key esc" : "key p");
+                buffer_ += Line(frameTime, "key ") + KeyWord(f.key);
+                break;
+            case Kind::PointerMoved:
+                buffer_ += Line(frameTime, "move") + At(f.at);
                 break;
             case Kind::FocusLost:
                 buffer_ += Line(frameTime, "focus-lost");

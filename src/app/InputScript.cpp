@@ -68,9 +68,18 @@ InputEvent::Kind KindOf(std::string_view word, const Place& where) {
 }
 
 platform::Key KeyOf(std::string_view word, const Place& where) {
-    if (word == "p") return platform::Key::Pause;
-    if (word == "esc") return platform::Key::Back;
-    throw InputScriptError(where + "expected the key p or esc, got " + Quoted(word));
+    for (const auto& [name, key] : kKeyWords)
+        if (word == name) return key;
+    throw InputScriptError(
+        where + "expected a key (p, esc, up, down, left, right, tab, shift-tab, enter), got " + Quoted(word));
+}
+
+platform::Vector2 PointOf(std::string_view x, std::string_view y, const Place& where) {
+    double px = 0, py = 0;
+    if (!ToNumber(x, px) || !ToNumber(y, py)) throw InputScriptError(where + "x and y must be numbers");
+    if (px < 0 || px > platform::Input::kReferenceWidth || py < 0 || py > platform::Input::kReferenceHeight)
+        throw InputScriptError(where + "x, y lie outside the 540 x 960 canvas");
+    return {static_cast<float>(px), static_cast<float>(py)};
 }
 
 InputEvent ParseEvent(const Words& w, const Place& where) {
@@ -86,16 +95,18 @@ InputEvent ParseEvent(const Words& w, const Place& where) {
         e.key = KeyOf(w[2], where);
         return e;
     }
+    if (w[1] == "move") {
+        if (w.size != 4) throw InputScriptError(where + "expected \"<seconds> move x y\"");
+        e.kind = InputEvent::Kind::Move;
+        e.at = PointOf(w[2], w[3], where);
+        e.onField = false;
+        return e;
+    }
     if (w.size != 2 && w.size != 4)
         throw InputScriptError(where + "expected \"<seconds> press|release|tap [x y]\"");
     e.kind = KindOf(w[1], where);
     if (w.size == 4) {
-        double x = 0, y = 0;
-        if (!ToNumber(w[2], x) || !ToNumber(w[3], y))
-            throw InputScriptError(where + "x and y must be numbers");
-        if (x < 0 || x > platform::Input::kReferenceWidth || y < 0 || y > platform::Input::kReferenceHeight)
-            throw InputScriptError(where + "x, y lie outside the 540 x 960 canvas");
-        e.at = {static_cast<float>(x), static_cast<float>(y)};
+        e.at = PointOf(w[2], w[3], where);
         e.onField = false;
     }
     return e;
@@ -290,6 +301,8 @@ void InputFeeder::BeforeFrame(platform::World& world, double unscaledDelta) {
             input.PressKey(e->key);
         } else if (e->kind == InputEvent::Kind::FocusLost) {
             input.LoseFocus();
+        } else if (e->kind == InputEvent::Kind::Move) {
+            input.Move(e->at);
         } else {
             e->onField ? input.PressOnField() : input.Press(e->at);
             if (e->kind == InputEvent::Kind::Tap) releaseNext_ = e->at;

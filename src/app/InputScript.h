@@ -1,7 +1,9 @@
 #pragma once
 // Scripted input: lines "<seconds> press|release|tap [x y]", x and y in reference pixels of the 540 x 960
 // canvas; without them a press is a tap on the play field, at its middle and over no interface element, as
-// Space gives it. "<seconds> key p|esc" presses P or Esc, "<seconds> focus-lost" is the game losing the
+// Space gives it. "<seconds> key K" presses a key: p, esc, the arrows up, down, left, right, tab,
+// shift-tab and enter (a game controller's buttons are recorded as the keys they stand for);
+// "<seconds> move x y" moves the pointer without pressing; "<seconds> focus-lost" is the game losing the
 // player (focus, minimising, suspend). A recording starts with how its session began: "version V",
 // "seed N", "scene S" and, headless, "dt SECONDS". "#" starts a comment; blank lines are allowed.
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Input.h"
@@ -20,6 +23,14 @@ class World;
 
 namespace app {
 
+/// The words of the keys, as scripts and recordings write them.
+inline constexpr std::pair<const char*, platform::Key> kKeyWords[] = {
+    {"p", platform::Key::Pause},       {"esc", platform::Key::Back},
+    {"up", platform::Key::Up},         {"down", platform::Key::Down},
+    {"left", platform::Key::Left},     {"right", platform::Key::Right},
+    {"tab", platform::Key::Next},      {"shift-tab", platform::Key::Previous},
+    {"enter", platform::Key::Activate}};
+
 /// A script that cannot be read or has a bad line; the message names the file and the line, and shows
 /// the bad word with any control byte escaped.
 class InputScriptError : public std::runtime_error {
@@ -28,7 +39,7 @@ class InputScriptError : public std::runtime_error {
 };
 
 struct InputEvent {
-    enum class Kind { Press, Release, Tap, Key, FocusLost };
+    enum class Kind { Press, Release, Tap, Key, FocusLost, Move };
     double time = 0;  // unscaled seconds since the run began
     Kind kind = Kind::Tap;
     platform::Key key = platform::Key::Pause;

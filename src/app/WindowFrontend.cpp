@@ -3,10 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/StopSignals.h"
 #include "platform/audio/Audio.h"
@@ -22,21 +27,66 @@
 namespace app {
 namespace {
 
-constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
 // Half the reference canvas: the smallest window in which the labels can still be read.
 constexpr int kMinimumWidth = 270, kMinimumHeight = 480;
 constexpr double kFallbackFrame = 1.0 / 60.0;
 
-// The default window, made smaller (still 9:16) on a display that cannot hold it.
-void WindowSize(int& w, int& h) {
-    w = kDefaultWidth;
-    h = kDefaultHeight;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return;
-    const int room = usable.h * 92 / 100;
-    if (room >= h) return;
-    h = std::max(kMinimumHeight, room);
-    w = h * 9 / 16;
+// The display's pixels per reference pixel where the system leaves scaling to the program (X11 and
+// Windows count window sizes in pixels): its dots per inch over 96, in quarter steps. Elsewhere the
+// system scales windows itself and the drawing still gets every pixel (high-DPI drawable).
+float DisplayScale(int display) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    float dpi = 0;
+    if ((name != "x11" && name != "windows") || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0)
+        return 1;
+    return std::clamp(std::round(dpi / 96.0f * 4) / 4, 1.0f, 4.0f);
+}
+
+std::vector<DisplayArea> Displays() {
+    std::vector<DisplayArea> out;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            out.push_back({r.x, r.y, r.w, r.h, DisplayScale(i)});
+    }
+    return out;
+}
+
+// Why no window can be seen: no display named, or the one named cannot be reached.
+NoDisplay NoDisplayHere(const std::string& detail) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!wayland || !*wayland))
+        return NoDisplay(
+            "no display to show the window on: DISPLAY and WAYLAND_DISPLAY are not set "
+            "(--headless plays without one)");
+    return NoDisplay(std::string("cannot reach the display ") + (x && *x ? x : wayland) +
+                     (detail.empty() ? "" : ": " + detail) + " (--headless plays without one)");
+}
+
+// On a Linux desktop a window needs an X server or a Wayland compositor, named in the environment; SDL's
+// own attempts without one only print the libraries' complaints. A driver asked for by name is tried.
+bool NoDisplayNamed() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !(asked && *asked);
+#else
+    return false;
+#endif
+}
+
+// SDL falls back to a driver that shows nothing (no X server, no Wayland compositor) rather than fail; a
+// player asking for one by name (SDL_VIDEODRIVER) means it.
+bool ShowsNothing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // or the environment's SDL_VIDEODRIVER
+    return (name == "offscreen" || name == "dummy" || name == "evdev") && !(asked && name == asked);
 }
 
 // The game's first ball, drawn from its recipe, as the window's icon. A window without one still plays.
@@ -96,7 +146,7 @@ bool HasGraphicsDevice(const std::string& deviceFolder) {
 #endif
 }
 
-WindowFrontend::WindowFrontend(bool fullscreen) {
+WindowFrontend::WindowFrontend(Settings settings) : placeFile_(std::move(settings.placeFile)) {
     // SDL starts one subsystem at a time, and the sound device may still be opening.
     platform::AudioSystem::WaitForDevice();
 #ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
@@ -105,17 +155,13 @@ WindowFrontend::WindowFrontend(bool fullscreen) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first tap on the window already counts
     PreferSoftwareWithoutGpu();
     NameForDesktop();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw Failure("cannot start the video system");
-    int w = 0, h = 0;
-    WindowSize(w, h);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Mumbo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!window_) {
+    if (NoDisplayNamed()) throw NoDisplayHere("");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw NoDisplayHere(SDL_GetError());
+    if (ShowsNothing()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw Failure("cannot open the window");
+        throw NoDisplayHere("");
     }
+    OpenWindow(settings);
     SetIcon(window_);
     const Uint32 vsync = FramePacer::VsyncKeepsPace(RefreshRate()) ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
@@ -128,11 +174,36 @@ WindowFrontend::WindowFrontend(bool fullscreen) {
     // After the renderer: making one may build the window anew, without the hint for the window manager.
     SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
     NoteVsync();
+    watch_.Restart(vsync_ ? RefreshRate() : 0);
     sprites_ = std::make_unique<platform::SpriteCache>();
     drawer_ = std::make_unique<platform::Renderer>();
+    controllers_ = std::make_unique<Controllers>();
+    if (const char* log = std::getenv("MUMBO_FRAME_LOG"); log && *log) frameLog_ = std::fopen(log, "w");
+    if (frameLog_) std::setvbuf(frameLog_, nullptr, _IOLBF, 0);  // each frame as it is shown
+}
+
+void WindowFrontend::OpenWindow(const Settings& settings) {
+    std::optional<WindowPlace> kept;
+    if (!placeFile_.empty()) kept = WindowPlace::Load(placeFile_);
+    place_ = WindowPlace::Fit(kept, Displays(), kMinimumWidth, kMinimumHeight);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen || place_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int x = place_.centred ? SDL_WINDOWPOS_CENTERED : place_.x;
+    const int y = place_.centred ? SDL_WINDOWPOS_CENTERED : place_.y;
+    window_ = SDL_CreateWindow("Mumbo", x, y, place_.w, place_.h, flags);
+    if (!window_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw Failure("cannot open the window");
+    }
 }
 
 WindowFrontend::~WindowFrontend() {
+    if (!placeFile_.empty()) {
+        place_.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        place_.Save(placeFile_);
+    }
+    if (frameLog_) std::fclose(frameLog_);
+    controllers_.reset();
     sprites_->Release(renderer_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -141,25 +212,71 @@ WindowFrontend::~WindowFrontend() {
 
 bool WindowFrontend::BeginFrame(platform::World& world, double& unscaledDelta) {
     bool quit = false;
+    Rest(world, quit);
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Handle(event, world, quit);
+    while (SDL_PollEvent(&event)) {
+        Handle(event, world, quit);
+        drawPending_ = true;
+    }
     if (StopRequested()) quit = true;  // a closed terminal or a logout as much as a closed window
-#ifndef __EMSCRIPTEN__  // in a page the browser calls for each frame, and not while the page is hidden
-    if (minimized_) SDL_Delay(16);  // nothing to show: do not spin
-#endif
+    world.input().away = Away();
     unscaledDelta = MeasureDelta();
     return !quit;
 }
 
+// Away and allowed to rest (once the music has faded): wait for the next event, a few times a second at
+// most, instead of running and drawing frames at 60 a second.
+void WindowFrontend::Rest(platform::World& world, bool& quit) {
+#ifdef __EMSCRIPTEN__  // a hidden page gets no frames at all; a visible one must never block
+    (void)world, (void)quit;
+    return;
+#endif
+    const bool away = Away();
+    if (away && !wasAway_) awaySince_ = Seconds();
+    wasAway_ = away;
+    const bool rest = away && Seconds() - awaySince_ >= kRestAfter && (!mayRest || mayRest());
+    if (rest && !resting_ && watch_.verdict() == PresentWatch::Verdict::Watching)
+        watch_.Restart(RefreshRate());  // the intervals of a rest say nothing of vsync
+    resting_ = rest;
+    if (!rest) return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kRestWait)) {
+        Handle(event, world, quit);
+        drawPending_ = true;
+    }
+}
+
 void WindowFrontend::Draw(platform::World& world) {
+    // Minimised or hidden there is nothing to show; resting, the picture changes only with an event.
+    const bool show = !minimized_ && !hidden_ && (!resting_ || drawPending_);
+    if (!show) {
+#ifndef __EMSCRIPTEN__
+        if (!resting_) WaitSeconds(pacer_.WaitBeforePresent(Seconds()));  // still 60 frames a second
+#endif
+        return;
+    }
+    drawPending_ = false;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     platform::RenderContext context = platform::RenderContext::For(renderer_, w, h, sprites_.get());
     drawer_->Render(world, context);
-#ifndef __EMSCRIPTEN__
-    if (!vsync_) WaitSeconds(pacer_.WaitBeforePresent(Seconds()));
+    Present();
+}
+
+void WindowFrontend::Present() {
+#ifndef __EMSCRIPTEN__  // in a page the browser paces the frames
+    const bool paced = !vsync_ || watch_.verdict() == PresentWatch::Verdict::VsyncDoesNotWait;
+    if (paced && !resting_) WaitSeconds(pacer_.WaitBeforePresent(Seconds()));
 #endif
     SDL_RenderPresent(renderer_);
+    const double now = Seconds();
+    if (frameLog_) std::fprintf(frameLog_, "%.6f%s\n", now, resting_ ? " rest" : "");
+    if (resting_ || !vsync_) return;
+    if (watch_.Presented(now) == PresentWatch::Verdict::VsyncDoesNotWait) {
+        // It says vsync and does not wait: the pacer keeps the beat, and vsync must not add its own.
+        SDL_RenderSetVSync(renderer_, 0);
+        vsync_ = false;
+    }
 }
 
 void WindowFrontend::ToggleFullscreen() {
@@ -212,26 +329,90 @@ void WindowFrontend::Handle(const SDL_Event& event, platform::World& world, bool
             suspendRequested = true;
             break;
         default:
+            HandleController(event, world);
             break;
     }
 }
 
+void WindowFrontend::HandleController(const SDL_Event& event, platform::World& world) {
+    const auto action = controllers_->Handle(event);
+    if (!action) return;
+    using Kind = Controllers::Action::Kind;
+    switch (action->kind) {
+        case Kind::Key:
+            world.input().PressKey(action->key);
+            break;
+        case Kind::FingerDown:
+        case Kind::FingerUp:
+            FieldOrFocus(&Finger::pad, action->kind == Kind::FingerDown, world);
+            break;
+        case Kind::Lost:
+            // The player's hands went with it: a run pauses, as when the window loses the focus.
+            world.input().LoseFocus();
+            if (finger_.pad) SetSource(&Finger::pad, false, platform::InputState::kFieldCentre, world);
+            padClicked_ = false;
+            break;
+    }
+}
+
+void WindowFrontend::FieldOrFocus(bool Finger::*source, bool down, platform::World& world) {
+    bool& clicked = source == &Finger::key ? keyClicked_ : padClicked_;
+    platform::InputState& in = world.input();
+    const bool inPlay = in.fieldInPlay && !in.interfaceOnly;  // a pause panel over the run is not play
+    if (down && !(finger_.*source) && in.focusShown && !inPlay) {
+        in.PressKey(platform::Key::Activate);
+        clicked = true;
+        return;
+    }
+    if (!down && clicked) {
+        clicked = false;
+        return;
+    }
+    // A tap on the play field, never a click on whatever the mouse happens to rest on.
+    SetSource(source, down, platform::InputState::kFieldCentre, world);
+}
+
 void WindowFrontend::HandleKey(const SDL_Event& event, platform::World& world) {
-    if (event.key.repeat) return;
+    using platform::Key;
     const bool down = event.type == SDL_KEYDOWN;
-    switch (event.key.keysym.sym) {
+    const SDL_Keycode sym = event.key.keysym.sym;
+    // Held arrows and Tab walk on through the buttons; every other key counts once.
+    const bool walks =
+        sym == SDLK_UP || sym == SDLK_DOWN || sym == SDLK_LEFT || sym == SDLK_RIGHT || sym == SDLK_TAB;
+    if (event.key.repeat && !walks) return;
+    if (sym == SDLK_SPACE) return FieldOrFocus(&Finger::key, down, world);
+    if (!down) return;
+    platform::InputState& in = world.input();
+    switch (sym) {
         case SDLK_ESCAPE:
-            if (down) world.input().PressKey(platform::Key::Back);  // quits unless the game takes it
+        case SDLK_AC_BACK:
+            in.PressKey(Key::Back);  // quits unless the game takes it
             break;
         case SDLK_p:
-            if (down) world.input().PressKey(platform::Key::Pause);
+        case SDLK_PAUSE:
+            in.PressKey(Key::Pause);
             break;
         case SDLK_F11:
-            if (down) ToggleFullscreen();
+            ToggleFullscreen();
             break;
-        case SDLK_SPACE:
-            // A tap on the play field, never a click on whatever the mouse happens to rest on.
-            SetSource(&Finger::key, down, platform::InputState::kFieldCentre, world);
+        case SDLK_UP:
+            in.PressKey(Key::Up);
+            break;
+        case SDLK_DOWN:
+            in.PressKey(Key::Down);
+            break;
+        case SDLK_LEFT:
+            in.PressKey(Key::Left);
+            break;
+        case SDLK_RIGHT:
+            in.PressKey(Key::Right);
+            break;
+        case SDLK_TAB:
+            in.PressKey(event.key.keysym.mod & KMOD_SHIFT ? Key::Previous : Key::Next);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            in.PressKey(Key::Activate);
             break;
         default:
             break;
@@ -255,18 +436,24 @@ void WindowFrontend::HandleTouch(const SDL_Event& event, platform::World& world)
 void WindowFrontend::HandleWindow(const SDL_Event& event, platform::World& world) {
     switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            hadFocus_ = true;
+            hadFocus_ = focused_ = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // A window that never had the focus (just opened, no window manager) has not lost the player.
             if (hadFocus_) world.input().LoseFocus();
+            focused_ = false;
             suspendRequested = true;
             // The button may come up where we cannot see it: never leave the finger stuck down.
             if (finger_.down()) world.input().Release(pointer_);
             finger_ = Finger{};
+            keyClicked_ = padClicked_ = false;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             KeepMinimumSize();
+            NotePlace();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            NotePlace();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             world.input().LoseFocus();
@@ -274,19 +461,31 @@ void WindowFrontend::HandleWindow(const SDL_Event& event, platform::World& world
             break;
         case SDL_WINDOWEVENT_HIDDEN:
             if (hadFocus_) world.input().LoseFocus();
-            minimized_ = true;
+            hidden_ = true;
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             FollowDisplay();
             break;
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
-            minimized_ = false;
+            minimized_ = hidden_ = false;
             break;
         default:
             break;
     }
+}
+
+// The place to come back to is the window as the player placed it, not full screen or maximised.
+void WindowFrontend::NotePlace() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags &
+        (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))
+        return;
+    SDL_GetWindowSize(window_, &place_.w, &place_.h);
+    SDL_GetWindowPosition(window_, &place_.x, &place_.y);
+    place_.centred = false;
 }
 
 // Not every window manager honours the hint (and without one nothing does): a window made smaller than
@@ -303,7 +502,7 @@ void WindowFrontend::SetSource(bool Finger::*source, bool down, platform::Vector
                                platform::World& world) {
     const bool was = finger_.down();
     finger_.*source = down;
-    const bool key = source == &Finger::key;
+    const bool key = source == &Finger::key || source == &Finger::pad;
     if (!was && finger_.down())
         key ? world.input().PressOnField() : world.input().Press(at);
     else if (was && !finger_.down())
@@ -334,8 +533,10 @@ void WindowFrontend::NoteVsync() {
 
 void WindowFrontend::FollowDisplay() {
     // Moved to a display of another refresh rate: vsync on a 60 Hz one, the pacer on any other.
+    // Either way the presents are watched again: the new display's vsync may not wait either.
     SDL_RenderSetVSync(renderer_, FramePacer::VsyncKeepsPace(RefreshRate()) ? 1 : 0);
     NoteVsync();
+    watch_.Restart(vsync_ ? RefreshRate() : 0);
 }
 
 double WindowFrontend::Seconds() {
@@ -344,10 +545,12 @@ double WindowFrontend::Seconds() {
 }
 
 void WindowFrontend::WaitSeconds(double seconds) {
-    // Sleep for the whole milliseconds but the last, then watch the clock: a sleep can overshoot by a
-    // millisecond, which at 60 frames a second would be felt as a stutter.
+    // Sleep to within a fraction of a millisecond (a sleep of the system's timers overshoots by a tenth or
+    // so), then watch the clock for the rest: a millisecond late at 60 frames a second would be felt as a
+    // stutter, and watching the clock for longer costs a core's worth of nothing.
+    constexpr double kWatched = 0.0004;
     const double until = Seconds() + seconds;
-    if (seconds > 0.002) SDL_Delay(static_cast<Uint32>((seconds - 0.001) * 1000));
+    if (seconds > kWatched) std::this_thread::sleep_for(std::chrono::duration<double>(seconds - kWatched));
     while (Seconds() < until) {
     }
 }

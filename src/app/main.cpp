@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/FailureBox.h"
 #include "app/Game.h"
 #include "app/HeadlessFrontend.h"
 #include "app/InputScript.h"
@@ -33,6 +34,12 @@ constexpr long long kHeadlessFrames = 600;
 int Complain(const std::string& message, int code) {
     std::cerr << "mumbo: " << message << "\n";
     return code;
+}
+
+// A player who started the game from the desktop never sees stderr: a windowed game also says it in a box.
+int ComplainWindowed(bool windowed, const std::string& message, int code) {
+    if (windowed) app::ShowFailure(message);
+    return Complain(message, code);
 }
 
 /// Plays a script into the input of a frontend that measures its own frames (the window).
@@ -99,10 +106,14 @@ int RunHeadless(app::Game& game, const app::Options& o, app::InputScript script)
 int RunWindowed(app::Game& game, const app::Options& o, app::InputScript script) {
     std::unique_ptr<app::WindowFrontend> window;
     try {
-        window = std::make_unique<app::WindowFrontend>(o.fullscreen);
+        window = std::make_unique<app::WindowFrontend>(app::WindowFrontend::Settings{
+            o.fullscreen, platform::DataFolder::ConfigPath() + "/" + app::kWindowPlaceFile});
+    } catch (const app::NoDisplay& e) {
+        return Complain(e.what(), app::kExitFailed);  // no box either: there is nowhere to show one
     } catch (const std::runtime_error& e) {
-        return Complain(std::string("cannot open a window: ") + e.what(), app::kExitFailed);
+        return ComplainWindowed(true, std::string("cannot open a window: ") + e.what(), app::kExitFailed);
     }
+    window->mayRest = [] { return app::Game::MayRest(); };
     ScriptedFrontend frontend(*window, std::move(script));
     Screenshot shot(o);
     game.Run(frontend, o.frames, shot.InLastFrame());
@@ -155,7 +166,9 @@ int RunInPage(const app::Options& o, app::InputScript script) {
     auto parts = std::make_shared<Parts>(o);
     parts->game.Start();
     try {
-        parts->window = std::make_unique<app::WindowFrontend>(o.fullscreen);
+        // No place kept: the page sizes its canvas.
+        parts->window =
+            std::make_unique<app::WindowFrontend>(app::WindowFrontend::Settings{o.fullscreen, ""});
     } catch (const std::runtime_error& e) {
         return Complain(std::string("cannot open a window: ") + e.what(), app::kExitFailed);
     }
@@ -201,8 +214,10 @@ int Run(app::Options o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool windowed = false;
     try {
         const app::Options options = app::ParseCommandLine({argv + 1, argv + argc});
+        windowed = !options.headless && !options.previewLevel && !options.help && !options.version;
         if (options.help) {
             std::cout << app::Usage();
             return app::kExitOk;
@@ -215,14 +230,17 @@ int main(int argc, char** argv) {
     } catch (const app::CommandLineError& e) {
         return Complain(e.what(), app::kExitUsage);
     } catch (const app::InputScriptError& e) {
-        return Complain(e.what(), app::kExitUsage);
+        return ComplainWindowed(windowed, e.what(), app::kExitUsage);
     } catch (const app::StartupError& e) {
-        return Complain(e.what(), app::kExitUsage);
-    } catch (const platform::IoError& e) {
+        return ComplainWindowed(windowed, e.what(), app::kExitUsage);
+    } catch (const platform::FolderInUse& e) {
+        if (windowed) app::ShowFailure(std::string("Mumbo is already running.\n\n") + e.what());
         return Complain(e.what(), app::kExitIo);
+    } catch (const platform::IoError& e) {
+        return ComplainWindowed(windowed, e.what(), app::kExitIo);
     } catch (const platform::AssetError& e) {
-        return Complain(e.what(), app::kExitBadAsset);
+        return ComplainWindowed(windowed, e.what(), app::kExitBadAsset);
     } catch (const std::exception& e) {
-        return Complain(std::string("stopped: ") + e.what(), app::kExitFailed);
+        return ComplainWindowed(windowed, std::string("stopped: ") + e.what(), app::kExitFailed);
     }
 }

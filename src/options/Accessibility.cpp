@@ -21,8 +21,17 @@ bool Accessibility::Get(AccessibilityOption option) {
     return platform::Prefs::GetInt(Key(option), 0) != 0;
 }
 
+namespace {
+unsigned gChanges = 0;
+}  // namespace
+
+unsigned Accessibility::Changes() {
+    return gChanges;
+}
+
 void Accessibility::Set(AccessibilityOption option, bool on) {
     platform::Prefs::SetInt(Key(option), on ? 1 : 0);
+    ++gChanges;
     Apply();
 }
 

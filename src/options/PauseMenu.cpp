@@ -8,6 +8,7 @@
 #include "platform/data/ClassWide.h"
 #include "platform/services/RewardedVideo.h"
 #include "progress/Navigation.h"
+#include "sound/BackMusic.h"
 
 namespace options {
 
@@ -30,11 +31,13 @@ void PauseMenu::Update() {
     if (Input::GetKeyDown(Key::Back)) Back();
     CountDown();
     HoldFrozen();
+    sound::BackMusic::RunPaused = _paused;  // the music rests under the panel, and comes back with Resume
 }
 
 // Leaving the scene from a pause (for the mode-select screen, the collection or a quit) leaves no frozen
 // time and no held finger behind.
 void PauseMenu::OnDestroy() {
+    sound::BackMusic::RunPaused = false;
     if (!Holding()) return;
     platform::Time::SetTimeScale(1);
     platform::Input::SetInterfaceOnly(false);

@@ -21,15 +21,26 @@ MUMBO_COMPONENT(DeadTrigger);
 using platform::Vector3;
 
 void DeadTrigger::Start() {
-    if (options::Accessibility::ColourSafe()) WearSafeColours();
+    WearColours();
     StartRoutine(StartPulse());
 }
 
-// A neutral sprite tinted with the safe colour, so the ball's death takes that colour too.
-void DeadTrigger::WearSafeColours() {
+// The safe palette is a neutral sprite tinted with the safe colour, so the ball's death takes that colour
+// too; switched off, the hazard wears its own sprite and colour again.
+void DeadTrigger::WearColours() {
+    const bool safe = options::Accessibility::ColourSafe();
+    if (safe == _wearsSafe) return;
     auto* sprite = gameObject().GetComponent<platform::SpriteRenderer>();
-    sprite->sprite = platform::Sprite::Load(kSafeSprite);
-    sprite->color = options::Accessibility::kSafeHazard;
+    if (safe) {
+        _ownSprite = sprite->sprite;
+        _ownColor = sprite->color;
+        sprite->sprite = platform::Sprite::Load(kSafeSprite);
+        sprite->color = options::Accessibility::kSafeHazard;
+    } else {
+        sprite->sprite = _ownSprite;
+        sprite->color = _ownColor;
+    }
+    _wearsSafe = safe;
 }
 
 platform::Routine DeadTrigger::StartPulse() {
@@ -37,7 +48,17 @@ platform::Routine DeadTrigger::StartPulse() {
     co_await platform::NextFrame();
     startColor = _renderer->color;
     _startScale = transform().localScale;
-    if (options::Accessibility::ReducedMotion()) co_return;  // no pulse: the size is the hammer's alone
+    _started = true;
+    Pulse(!options::Accessibility::ReducedMotion());  // reduced motion: the size is the hammer's alone
+}
+
+void DeadTrigger::Pulse(bool on) {
+    if (on == _pulsing) return;
+    _pulsing = on;
+    if (!on) {
+        platform::tween::Kill(gameObject());
+        return;
+    }
     // The pulse swells whatever size the hammer gives this frame (written just before, in Update) by up
     // to a fifth: the hazards keep shrinking with every tap while they pulse, instead of freezing at the
     // size they had when the pulse began.
@@ -49,6 +70,12 @@ platform::Routine DeadTrigger::StartPulse() {
 
 void DeadTrigger::Update() {
     transform().localScale = Vector3::Uniform(progress::GameManager::Instance->SizeOfHammer);
+    // A setting switched mid-run reaches the hazards already in the shaft, not only those made after it.
+    if (_started && _settings.Changed()) {
+        WearColours();
+        startColor = _renderer->color;
+        Pulse(!options::Accessibility::ReducedMotion());
+    }
     if (retiring && !StillMatters()) platform::Destroy(gameObject());
 }
 
@@ -81,6 +108,7 @@ void DeadTrigger::OnTriggerEnter2D(platform::SceneObject& other) {
 
 void DeadTrigger::OnDisable() {
     platform::tween::Kill(gameObject());
+    _pulsing = false;
 }
 
 void DeadTrigger::OnDestroy() {

@@ -2,6 +2,8 @@
 // The hazard ball: drifts under physics, pulses, takes the hammer size as its scale, and kills the ball
 // on contact. Once it can no longer meet the ball nor be seen (HazardReach), it leaves the scene: past
 // the view's side and moving away, or far above where the ball can climb, it would only cost frames.
+// A change of the settings reaches it on the next frame (colours, pulse).
+#include "options/Accessibility.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
@@ -42,7 +44,13 @@ class DeadTrigger : public platform::Component {
 
   private:
     platform::Routine StartPulse();
-    void WearSafeColours();
+    void WearColours();
+    void Pulse(bool on);
+    // What the settings made of the hazard, followed frame by frame.
+    options::SettingsWatch _settings;
+    bool _started = false, _pulsing = false, _wearsSafe = false;
+    platform::Sprite _ownSprite;
+    platform::Color _ownColor;
     /// Whether it can still meet the ball or come into view, going on as it goes.
     bool StillMatters();
     static constexpr const char* kSafeSprite = "shaft_hazard_safe";

@@ -65,6 +65,7 @@ platform::Routine MainBall::RecordStartPosition() {
 
 void MainBall::Update() {
     if (!_active || IsInvisable) return;
+    if (_canLose) platform::Input::SetFieldInPlay();  // Space and a controller's A stay the taps
     const Vector3 position = transform().position();
     if (_lastPosition.y > position.y) _lastPosition = position;
     // Far above its lowest point the ball ignores taps, so it cannot be kept climbing for ever.

@@ -420,6 +420,16 @@ TEST_F(Executable, APreviewOnAFolderAGameHoldsIsRefusedAndTouchesNothing) {
     EXPECT_FALSE(std::filesystem::exists(Data() + "/playerInfo.dat.damaged"));
 }
 
+// Without a display a windowed game does not run on unseen: one line naming the cause, and exit 1.
+TEST_F(Executable, AWindowWithoutADisplayFailsWithOneLine) {
+    const Outcome o = Run({"--frames", "5", "--data-dir", Data()},
+                          "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(o.code, 1) << o.err;
+    EXPECT_THAT(o.err, HasSubstr("no display to show the window on"));
+    EXPECT_THAT(o.err, HasSubstr("--headless"));
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+}
+
 TEST_F(Executable, WhatACrashInTheMiddleOfASaveLeftIsRemovedAtStart) {
     std::filesystem::create_directories(Data());
     TempFolder::Write(Data() + "/playerInfo.dat.tmp-Ab12Cd", "half a save");

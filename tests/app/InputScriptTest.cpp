@@ -8,6 +8,8 @@
 
 #include "app/HeadlessFrontend.h"
 #include "app/InputScript.h"
+
+#include "app/InputRecorder.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -51,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(InputScript, BadScripts,
                                            BadLine{"OnlyX", "1 tap 100", "taps.txt:1: "},
                                            BadLine{"OffTheCanvas", "1 press 600 10", "canvas"},
                                            BadLine{"TrailingWords", "1 tap 1 2 3", "taps.txt:1: "},
-                                           BadLine{"UnknownKey", "1 key q", "the key p or esc"},
+                                           BadLine{"UnknownKey", "1 key q", "expected a key"},
+                                           BadLine{"MoveWithoutPoint", "1 move 10", "move x y"},
                                            BadLine{"SeedNotAWholeNumber", "seed 1.5", "taps.txt:1: "},
                                            BadLine{"DtOutOfRange", "dt 0", "taps.txt:1: "},
                                            BadLine{"StartWithoutValue", "version", "taps.txt:1: "}),
@@ -141,6 +144,26 @@ TEST(InputScript, ABadWordIsShownWithItsControlBytesEscaped) {
             })) << message;
         }
     }
+}
+
+// A recording names every key and the pointer's move that took a focus away, and reads back as it was fed.
+TEST(InputScript, ARecordingOfEveryKeyAndAMoveReadsBackAsItWasFed) {
+    using Fed = platform::InputState::Fed;
+    std::vector<Fed> fed;
+    for (const auto& [word, key] : kKeyWords) fed.push_back({Fed::Kind::Key, {}, key});
+    fed.push_back({Fed::Kind::PointerMoved, {12.5f, 900}});
+    TempFolder folder;
+    InputRecorder recorder({"1.0", 7, "2_Game", std::nullopt}, {folder / "last-run.txt"});
+    recorder.Note(fed, 1.5);
+    ASSERT_TRUE(recorder.Finish());
+    const auto events = All(InputScript::Load(folder / "last-run.txt"));
+    ASSERT_EQ(events.size(), fed.size());
+    for (size_t i = 0; i + 1 < fed.size(); ++i) {
+        EXPECT_EQ(events[i].kind, InputEvent::Kind::Key);
+        EXPECT_EQ(events[i].key, fed[i].key) << kKeyWords[i].first;
+    }
+    EXPECT_EQ(events.back().kind, InputEvent::Kind::Move);
+    EXPECT_EQ(events.back().at, (platform::Vector2{12.5f, 900}));
 }
 
 /// Notes the frames on which the finger went down and up.

@@ -13,6 +13,7 @@
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "run/CameraFollow.h"
@@ -37,7 +38,9 @@ class AccessibilityTest : public ::testing::Test {
     }
     ~AccessibilityTest() override {
         world.Clear();
-        Accessibility::Set(AccessibilityOption::LargeText, false);
+        for (auto o : {AccessibilityOption::LargeText, AccessibilityOption::ColourSafe,
+                       AccessibilityOption::ReducedMotion})
+            Accessibility::Set(o, false);
         Prefs::Close();
         platform::Text::SetSizeFactor(1);
     }
@@ -122,6 +125,51 @@ TEST_F(AccessibilityTest, TheSafePaletteColoursEveryHazard) {
         EXPECT_EQ(c.r, Accessibility::kSafeHazard.r);
     }
     EXPECT_GT(hazards, 0);
+}
+
+// Switched mid-run, on the pause panel, the settings reach what is already in the shaft on the next
+// frame, and switched back they give it back.
+TEST_F(AccessibilityTest, SettingsSwitchedMidRunReachTheHazardsAlreadyInTheShaft) {
+    Prefs::SetInt("GameType", 1);  // endless: the rows fire from the start
+    Open("2_Game", 600);
+    std::vector<platform::Ref<platform::SceneObject>> hazards;  // some may go as the frames run
+    for (platform::SceneObject* o : world.AllObjectsInHierarchyOrder())
+        if (o->GetComponent<run::DeadTrigger>() && o->activeInHierarchy()) hazards.emplace_back(o);
+    ASSERT_FALSE(hazards.empty());
+    auto colour = [](auto& o) { return o->template GetComponent<platform::SpriteRenderer>()->color; };
+    auto safe = [](platform::Color c) {
+        const platform::Color s = Accessibility::kSafeHazard;
+        return c.r == s.r && c.g == s.g && c.b == s.b;
+    };
+    auto pulsing = [](auto& o) { return platform::tween::IsTweening(&o->transform); };
+    std::vector<platform::Color> own;
+    for (auto& o : hazards) {
+        own.push_back(colour(o));
+        EXPECT_FALSE(safe(own.back()));
+        EXPECT_TRUE(pulsing(o));
+    }
+    platform::SceneObject& prompt = At("Interface/Buttom/Start");
+    Accessibility::Set(AccessibilityOption::ColourSafe, true);
+    Accessibility::Set(AccessibilityOption::ReducedMotion, true);
+    world.RunFrame(1.0 / 60);
+    for (auto& o : hazards) {
+        if (!o) continue;
+        EXPECT_TRUE(safe(colour(o)));
+        EXPECT_TRUE(safe(o->template GetComponent<run::DeadTrigger>()->startColor))
+            << "the ball dies in the colour it met";
+        EXPECT_FALSE(pulsing(o));
+    }
+    EXPECT_EQ(prompt.transform.localScale.x, 1) << "the prompt stands still at its own size";
+    Accessibility::Set(AccessibilityOption::ColourSafe, false);
+    Accessibility::Set(AccessibilityOption::ReducedMotion, false);
+    world.RunFrame(1.0 / 60);
+    for (size_t i = 0; i < hazards.size(); ++i) {
+        if (!hazards[i]) continue;
+        EXPECT_EQ(colour(hazards[i]).r, own[i].r);
+        EXPECT_EQ(colour(hazards[i]).g, own[i].g);
+        EXPECT_TRUE(pulsing(hazards[i]));
+    }
+    EXPECT_TRUE(platform::tween::IsTweening(&prompt.transform));
 }
 
 TEST_F(AccessibilityTest, LargerTextMakesLabelsLargerWithinTheirBoxes) {

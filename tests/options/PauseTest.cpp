@@ -6,6 +6,7 @@
 
 #include "ads/TimerToSeeAdd.h"
 #include "options/PauseMenu.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/base/Clock.h"
 #include "platform/core/Input.h"
 #include "platform/core/Systems.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "rewards/Spinner.h"
 #include "run/MainBall.h"
+#include "sound/BackMusic.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -92,6 +94,33 @@ TEST_F(PauseTest, LosingTheFocusFreezesTheRunUnderThePanelAndTapsDoNotReachTheBa
     }
     EXPECT_EQ(Ball(), before) << "no jump, no fall";
     EXPECT_TRUE(PauseMenu::Holds());
+}
+
+// The music rests under the panel and while the player is away, without touching what the switches set.
+TEST_F(PauseTest, TheMusicFadesOutWhilePausedOrAwayAndBackWhenPlayResumes) {
+    ASSERT_TRUE(sound::BackMusic::Instance) << "the game scene brings its music";
+    platform::AudioMixer::Reset();  // one mixer a process: no fade left from another test
+    const platform::AudioMixer mixer = platform::AudioMixer::Main();
+    auto music = [&] { return mixer.GroupFade("Music"); };
+    Frames(2);
+    EXPECT_EQ(music(), 1);
+    world.input().PressKey(Key::Pause);
+    Frames(9);
+    EXPECT_GT(music(), 0) << "a fade, not a cut";
+    Frames(10);
+    EXPECT_EQ(music(), 0) << "silent within about a third of a second";
+    float bg = 0;
+    ASSERT_TRUE(mixer.GetFloat("VolumeBG", bg));
+    EXPECT_EQ(bg, 0) << "the switch still says on: the fade is not the switch";
+    EXPECT_EQ(mixer.GroupFade("SFX"), 1) << "the effects are left alone (the buttons still click)";
+    Click("Interface/Pause/Panel/Card/Resume");
+    Frames(3 * 60 + 20);  // the count, then the fade back in
+    EXPECT_FALSE(PauseMenu::Holds());
+    EXPECT_EQ(music(), 1);
+    world.input().away = true;  // the window lost the focus or was minimised
+    Frames(20);
+    EXPECT_EQ(music(), 0);
+    world.input().away = false;
 }
 
 TEST_F(PauseTest, ResumeCountsThreeTwoOneInRealTimeThenTheRunMovesAsItDidBefore) {

@@ -25,6 +25,7 @@ struct MixerState {
     bool loaded = false;
     std::string name;
     std::map<std::string, Parameter> parameters;
+    std::map<std::string, float> fades;  // group -> linear gain, 1 when absent
 };
 
 MixerState& State() {
@@ -132,10 +133,22 @@ bool AudioMixer::GetFloat(const std::string& parameter, float& decibels) const {
 
 float AudioMixer::GroupGain(const std::string& group) const {
     Check();
-    float gain = 1;
+    float gain = GroupFade(group);
     for (const auto& [name, p] : Loaded().parameters)
         if (p.group == group) gain *= DecibelsToGain(p.decibels);
     return gain;
+}
+
+void AudioMixer::SetGroupFade(const std::string& group, float gain) const {
+    Check();
+    Loaded().fades[group] = std::isnan(gain) ? 0 : std::clamp(gain, 0.0f, 1.0f);
+}
+
+float AudioMixer::GroupFade(const std::string& group) const {
+    Check();
+    const auto& fades = Loaded().fades;
+    const auto it = fades.find(group);
+    return it == fades.end() ? 1.0f : it->second;
 }
 
 std::vector<std::string> AudioMixer::Groups() const {

@@ -46,6 +46,10 @@ class AudioMixer {
     /// Linear gain of a group: the product of the gains of the parameters driving it; 1 for a group no
     /// parameter drives (such as the empty group).
     float GroupGain(const std::string& group) const;
+    /// A fade of a group, linear 0..1 (1 unless set), multiplied into its gain beside the parameters, so a
+    /// fade never changes what a switch set: the music going quiet under the pause panel.
+    void SetGroupFade(const std::string& group, float gain) const;
+    float GroupFade(const std::string& group) const;
     /// Groups the parameters drive, in the order of the parameters' names.
     std::vector<std::string> Groups() const;
 

@@ -232,4 +232,48 @@ int SDL_SetError(const char* fmt, ...) {
     return MUMBO_SDL(SDL_SetError)("%s", text);
 }
 
+// The desktop's window: its place, the displays, controllers, waiting for events, message boxes.
+void SDL_GameControllerClose(SDL_GameController* controller) {
+    MUMBO_SDL(SDL_GameControllerClose)(controller);
+}
+SDL_GameController* SDL_GameControllerFromInstanceID(SDL_JoystickID id) {
+    return MUMBO_SDL(SDL_GameControllerFromInstanceID)(id);
+}
+SDL_GameController* SDL_GameControllerOpen(int index) {
+    return MUMBO_SDL(SDL_GameControllerOpen)(index);
+}
+const char* SDL_GetCurrentVideoDriver(void) {
+    return MUMBO_SDL(SDL_GetCurrentVideoDriver)();
+}
+int SDL_GetDisplayDPI(int index, float* ddpi, float* hdpi, float* vdpi) {
+    return MUMBO_SDL(SDL_GetDisplayDPI)(index, ddpi, hdpi, vdpi);
+}
+int SDL_GetNumVideoDisplays(void) {
+    return MUMBO_SDL(SDL_GetNumVideoDisplays)();
+}
+void SDL_GetWindowPosition(SDL_Window* window, int* x, int* y) {
+    MUMBO_SDL(SDL_GetWindowPosition)(window, x, y);
+}
+SDL_JoystickID SDL_JoystickGetDeviceInstanceID(int index) {
+    return MUMBO_SDL(SDL_JoystickGetDeviceInstanceID)(index);
+}
+int SDL_NumJoysticks(void) {
+    return MUMBO_SDL(SDL_NumJoysticks)();
+}
+SDL_bool SDL_IsGameController(int index) {
+    return MUMBO_SDL(SDL_IsGameController)(index);
+}
+int SDL_PushEvent(SDL_Event* event) {
+    return MUMBO_SDL(SDL_PushEvent)(event);
+}
+void SDL_SetWindowPosition(SDL_Window* window, int x, int y) {
+    MUMBO_SDL(SDL_SetWindowPosition)(window, x, y);
+}
+int SDL_ShowSimpleMessageBox(Uint32 flags, const char* title, const char* message, SDL_Window* window) {
+    return MUMBO_SDL(SDL_ShowSimpleMessageBox)(flags, title, message, window);
+}
+int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
+    return MUMBO_SDL(SDL_WaitEventTimeout)(event, timeout);
+}
+
 }  // extern "C"

@@ -12,7 +12,15 @@ void Keep(InputState& in, InputState::Fed fed) {
 
 void InputState::Press(Vector2 at) {
     Keep(*this, {Fed::Kind::Press, at});
+    pointerUsed = true;
     Down(at);
+}
+
+void InputState::Move(Vector2 at) {
+    // Only a move that takes a focus away changes what the game does: that one is kept for a replay.
+    if (focusShown && !pointerUsed) Keep(*this, {Fed::Kind::PointerMoved, at});
+    position = at;
+    pointerUsed = true;
 }
 
 void InputState::PressOnField() {
@@ -49,6 +57,7 @@ void InputState::Down(Vector2 at) {
 }
 
 void InputState::BeginFrame() {
+    fieldInPlay = false;
     // A release still belongs to the finger that was down this frame.
     const bool fingerDown = held || releasedThisFrame;
     overInterface = fingerDown && !onField && hitTest && hitTest(position);
@@ -59,8 +68,9 @@ void InputState::EndFrame() {
     if (keyDown[back] && !keyUsed[back]) quitRequested = true;
     pressedThisFrame = false;
     releasedThisFrame = false;
-    for (int k = 0; k < 2; ++k) keyDown[k] = keyUsed[k] = false;
+    for (int k = 0; k < kKeyCount; ++k) keyDown[k] = keyUsed[k] = false;
     focusLost = false;
+    pointerUsed = false;
     fed.clear();
 }
 
@@ -105,6 +115,12 @@ void Input::SetInterfaceOnly(bool on) {
 }
 void Input::Quit() {
     World::Current().input().quitRequested = true;
+}
+void Input::SetFieldInPlay() {
+    World::Current().input().fieldInPlay = true;
+}
+bool Input::Away() {
+    return World::Current().input().away;
 }
 
 }  // namespace platform

@@ -9,8 +9,10 @@
 namespace platform {
 
 /// Keys with a meaning of their own beside the finger: P pauses, Esc goes back (and quits when nothing
-/// in the game takes it).
-enum class Key { Pause, Back };
+/// in the game takes it); the others move the interface's focus (arrows, Tab, Shift+Tab) and click the
+/// focused button (Enter). A game controller's buttons arrive as these keys.
+enum class Key { Pause, Back, Up, Down, Left, Right, Next, Previous, Activate };
+constexpr int kKeyCount = 9;
 
 struct InputState {
     bool held = false;
@@ -25,19 +27,29 @@ struct InputState {
     std::function<bool(Vector2)> hitTest;
 
     /// Keys that went down during this frame, and whether the game took them.
-    bool keyDown[2] = {false, false};
-    bool keyUsed[2] = {false, false};
+    bool keyDown[kKeyCount] = {};
+    bool keyUsed[kKeyCount] = {};
     /// The game lost the player during this frame: the focus went, the window was minimised, or the
     /// platform is suspending the game.
     bool focusLost = false;
     /// While set the game sees no finger and the interface still does: a pause panel over a frozen run.
     bool interfaceOnly = false;
+    /// The player is away: the window has no focus, is minimised or hidden (set by the window's runner).
+    bool away = false;
+    /// The interface shows a focused button (Focus.h): Space and a controller's A click it rather than
+    /// tap the field, unless the run is in play.
+    bool focusShown = false;
+    /// Set by the run during each frame its field is in play (cleared as a frame begins): Space stays the
+    /// tap on the field even while a focus shows.
+    bool fieldInPlay = false;
+    /// The pointer was moved or pressed during this frame (a tap on the field by a key is not the pointer).
+    bool pointerUsed = false;
     /// The game asked to end, or an Esc went untaken: the runner stops after this frame.
     bool quitRequested = false;
 
     /// One piece of input as a runner fed it, kept for a recording of the session.
     struct Fed {
-        enum class Kind { Press, FieldPress, Release, Key, FocusLost } kind;
+        enum class Kind { Press, FieldPress, Release, Key, FocusLost, PointerMoved } kind;
         Vector2 at;
         Key key = Key::Pause;
     };
@@ -55,9 +67,10 @@ struct InputState {
     void PressOnField();
     /// The press ends at a point of the reference canvas.
     void Release(Vector2 at);
-    /// The pointer rests at a point of the reference canvas, pressed or not.
-    void Move(Vector2 at) { position = at; }
-    /// A key went down (P, Esc).
+    /// The pointer rests at a point of the reference canvas, pressed or not. A move takes over from the
+    /// keys, so a shown focus goes.
+    void Move(Vector2 at);
+    /// A key went down (P, Esc, the focus keys).
     void PressKey(Key key);
     /// The game lost the player: the window lost its focus, was minimised, or the platform suspends it.
     void LoseFocus();
@@ -92,6 +105,10 @@ struct Input {
     static void SetInterfaceOnly(bool on);
     /// Ends the game after this frame.
     static void Quit();
+    /// The run's field is in play this frame (see InputState::fieldInPlay).
+    static void SetFieldInPlay();
+    /// The player is away (no focus, minimised, hidden).
+    static bool Away();
 };
 
 }  // namespace platform

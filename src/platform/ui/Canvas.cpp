@@ -11,6 +11,7 @@
 #include "platform/render/RenderContext.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -228,6 +229,19 @@ Button* Canvas::ButtonAt(World& world, Vector2 point) {
     return hit ? NearestButton(*hit) : nullptr;
 }
 
+std::vector<Canvas::ShownButton> Canvas::ButtonsShown(World& world) {
+    std::vector<ShownButton> found;
+    for (const Visit& v : LayOut(world))
+        for (Button* b : v.object->GetComponents<Button>())
+            if (b->IsClickable()) found.push_back({b, v.layout.Bounds()});
+    // ButtonAt lays the canvas out again: the visits above are not read past this point.
+    std::erase_if(found, [&](const ShownButton& s) {
+        const Vector2 middle{s.bounds.x + s.bounds.width / 2, s.bounds.y + s.bounds.height / 2};
+        return ButtonAt(world, middle) != s.button;
+    });
+    return found;
+}
+
 std::optional<ElementLayout> Canvas::LayoutOf(const SceneObject& element) {
     for (const Visit& v : LayOut(element.world()))
         if (v.object == &element) return v.layout;
@@ -246,6 +260,7 @@ void Canvas::DrawAll(World& world, const RenderContext& ctx) {
                 text->Draw(ctx, v.layout, v.tint);
         }
     }
+    Focus::Draw(world, ctx);
     SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);  // as the next overlay expects
 }
 

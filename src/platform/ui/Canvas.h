@@ -50,6 +50,14 @@ class Canvas : public Component {
     /// The button a tap at the point goes to: the nearest enabled Button on the topmost element hit or
     /// above it; nullptr when none (or when something that takes hits covers it).
     static Button* ButtonAt(World& world, Vector2 point);
+    /// A button the finger could click now, with where it lies on the canvas.
+    struct ShownButton {
+        Button* button;
+        Rect bounds;
+    };
+    /// Every clickable button that shows and that a tap on its middle would reach (none that a panel
+    /// covers), in drawing order.
+    static std::vector<ShownButton> ButtonsShown(World& world);
     /// Where an element is laid out, when it is active under an active canvas.
     static std::optional<ElementLayout> LayoutOf(const SceneObject& element);
 

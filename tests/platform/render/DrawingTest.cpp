@@ -770,7 +770,7 @@ class WindowInput : public ::testing::Test {
         // Headless even on a desktop: no window pops up and the real mouse cannot interfere.
         if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         try {
-            window = std::make_unique<app::WindowFrontend>();
+            window = std::make_unique<app::WindowFrontend>(app::WindowFrontend::Settings{});
         } catch (const std::exception& e) {
             GTEST_SKIP() << "no window here: " << e.what();
         }

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -964,6 +967,86 @@ TEST_F(InterfaceFixture, InterfaceLookSampleScreen) {
     EXPECT_GT(at(270 + 80, ringY + 90).r, 200);
     EXPECT_LT(at(270 + 80, ringY + 90).g, 150);
     EXPECT_GT(at(270 - 80, ringY + 90).g, 200) << "nine o'clock shows the white popup";
+}
+
+}  // namespace
+}  // namespace platform
+
+// ---- Focus ----------------------------------------------------------------------------------------
+
+namespace platform {
+namespace {
+
+TEST(FocusOrder, ReadsRowsTopToBottomEachLeftToRight) {
+    auto at = [](float x, float y) { return Canvas::ShownButton{nullptr, {x - 40, y - 20, 80, 40}}; };
+    std::vector<Canvas::ShownButton> buttons{at(400, 600), at(100, 606), at(270, 100), at(270, 900),
+                                             at(250, 596)};
+    for (size_t i = 0; i < buttons.size(); ++i) buttons[i].button = reinterpret_cast<Button*>(i + 1);
+    std::vector<size_t> order;
+    for (const auto& b : Focus::InReadingOrder(buttons)) order.push_back(reinterpret_cast<size_t>(b.button));
+    // The three middles within a few pixels of each other are one row, left to right.
+    EXPECT_EQ(order, (std::vector<size_t>{3, 2, 5, 1, 4}));
+}
+
+class FocusTest : public InterfaceFixture {
+  protected:
+    FocusTest() {
+        for (const auto& [name, x, y] :
+             {std::tuple{"Left", 200.0f, 500.0f}, {"Right", 420.0f, 500.0f}, {"Top", 270.0f, 80.0f}}) {
+            Button& b = Panel(name, {x, y}, {160, 60}).AddComponent<Button>();
+            b.AddListener([this, n = std::string(name)] { clicks.push_back(n); });
+            buttons[name] = &b;
+        }
+        Frame();
+    }
+    void Press(Key key) {
+        world.input().PressKey(key);
+        Frame();
+    }
+    std::string Focused() {
+        for (const auto& [name, b] : buttons)
+            if (Focus::Current(world) == b) return name;
+        return "";
+    }
+    std::map<std::string, Button*> buttons;
+    std::vector<std::string> clicks;
+};
+
+TEST_F(FocusTest, AKeyShowsItNearTheMiddleTheKeysWalkItAndEnterClicks) {
+    EXPECT_EQ(Focused(), "");
+    EXPECT_FALSE(world.input().focusShown);
+    Press(Key::Activate);
+    EXPECT_TRUE(clicks.empty()) << "the first key only shows the focus";
+    EXPECT_EQ(Focused(), "Left") << "the one nearest the middle";
+    Press(Key::Next);
+    EXPECT_EQ(Focused(), "Right");
+    for (int i = 0; i < 3; ++i) Press(Key::Next);
+    EXPECT_EQ(Focused(), "Right") << "round the three (Top, Left, Right in reading order)";
+    Press(Key::Previous);
+    Press(Key::Up);
+    EXPECT_EQ(Focused(), "Top");
+    EXPECT_TRUE(world.input().focusShown);
+    Press(Key::Activate);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Top"});
+}
+
+TEST_F(FocusTest, ItGoesWithThePointerAndWithItsButton) {
+    Press(Key::Down);
+    ASSERT_NE(Focused(), "");
+    world.input().Move({5, 5});
+    Frame();
+    EXPECT_EQ(Focused(), "") << "the mouse took over";
+    Press(Key::Down);
+    buttons[Focused()]->gameObject().SetActive(false);
+    Frame();
+    EXPECT_EQ(Focused(), "") << "its button went: the next key starts again";
+    EXPECT_FALSE(world.input().focusShown);
+    // Covered by a panel, a button is not reached.
+    Panel("Cover", {270, 500}, {540, 300});
+    Press(Key::Down);
+    EXPECT_EQ(Focused(), "Top");
+    Press(Key::Down);
+    EXPECT_EQ(Focused(), "Top") << "the covered one is skipped";
 }
 
 }  // namespace
