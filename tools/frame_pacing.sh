@@ -1,7 +1,7 @@
 #!/bin/sh
 # How the window paces its frames and what that costs, on SDL's software renderer under Xvfb (60 Hz, no
 # graphics device): plays the endless game in a window with a frame-time log (MUMBO_FRAME_LOG), prints the
-# median and 99th percentile of the intervals between shown frames and the share of a core the game used;
+# median and 99th percentile of the intervals between shown frames, what drawing and presenting took, and the share of a core the game used;
 # then pauses it (P), hides the window (xdotool, when installed) and prints the share of a core while it
 # rests, and how soon after the window comes back frames are shown again.
 #     tools/frame_pacing.sh [BUILD_DIR] [SECONDS]
@@ -41,6 +41,9 @@ median=$(awk -v n="$n" 'NR == int(n / 2) + 1' "$work/intervals")
 p99=$(awk -v n="$n" 'NR == int(n * 0.99) + 1' "$work/intervals")
 echo "playing: $n frames shown, median $median ms, p99 $p99 ms, $(echo "$c0 $c1 $t0 $t1 $hz" |
     awk '{ printf "%.1f", ($2 - $1) / $5 / ($4 - $3) * 100 }') % of a core"
+awk -v from="$l0" -v to="$l1" 'NR > from && NR <= to { d += $2; p += $3; n++ }
+    END { printf "  a frame drew in %.2f ms and was presented in %.2f ms on average\n", d / n, p / n }' \
+    "$work/frames.log"
 if command -v xdotool >/dev/null; then
     window=$(xdotool search --pid "$pid" 2>/dev/null | head -1)
     xdotool windowunmap "$window"

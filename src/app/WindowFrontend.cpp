@@ -259,7 +259,9 @@ void WindowFrontend::Draw(platform::World& world) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     platform::RenderContext context = platform::RenderContext::For(renderer_, w, h, sprites_.get());
+    const double start = Seconds();
     drawer_->Render(world, context);
+    drawSeconds_ = Seconds() - start;
     Present();
 }
 
@@ -268,9 +270,12 @@ void WindowFrontend::Present() {
     const bool paced = !vsync_ || watch_.verdict() == PresentWatch::Verdict::VsyncDoesNotWait;
     if (paced && !resting_) WaitSeconds(pacer_.WaitBeforePresent(Seconds()));
 #endif
+    const double start = Seconds();
     SDL_RenderPresent(renderer_);
     const double now = Seconds();
-    if (frameLog_) std::fprintf(frameLog_, "%.6f%s\n", now, resting_ ? " rest" : "");
+    if (frameLog_)
+        std::fprintf(frameLog_, "%.6f %.3f %.3f%s\n", now, drawSeconds_ * 1000, (now - start) * 1000,
+                     resting_ ? " rest" : "");
     if (resting_ || !vsync_) return;
     if (watch_.Presented(now) == PresentWatch::Verdict::VsyncDoesNotWait) {
         // It says vsync and does not wait: the pacer keeps the beat, and vsync must not add its own.

@@ -128,7 +128,8 @@ class WindowFrontend : public Frontend {
     PresentWatch watch_;
     std::string placeFile_;
     WindowPlace place_;  // the windowed place, as the player left it
-    std::FILE* frameLog_ = nullptr;
+    std::FILE* frameLog_ = nullptr;  // MUMBO_FRAME_LOG: when each frame was shown, and what it took
+    double drawSeconds_ = 0;
 };
 
 }  // namespace app

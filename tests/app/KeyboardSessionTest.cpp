@@ -130,7 +130,7 @@ TEST_F(Session, TheKeyboardAloneGoesFromTheLobbyThroughALevelToTheCollectionAndB
     Button* next = ShownButton(world(), "NEXT LEVEL");
     Key(SDLK_TAB);
     EXPECT_EQ(platform::Focus::Current(world()), next)
-        << "the first key shows the focus on the card's button";
+        << "the first key shows the focus on the card's largest button";
     Key(SDLK_RETURN);
     ASSERT_TRUE(Until([&] {
         return platform::Prefs::GetInt("Level", 0) == 1 && ShownButton(world(), "My balls");

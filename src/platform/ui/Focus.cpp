@@ -14,7 +14,7 @@ namespace {
 // Middles closer than this in height are one row: buttons laid out side by side are rarely exact.
 constexpr float kRowSlack = 12;
 // The ring: a bright band with a dark edge on each side, so it shows on light and dark alike.
-constexpr float kRingGap = 5, kRingWidth = 4, kRingEdge = 1.5f;
+constexpr float kRingGap = 6, kRingWidth = 5, kRingEdge = 2;
 constexpr Color kRingColor{1.0f, 0.84f, 0.18f, 1}, kRingEdgeColor{0.08f, 0.06f, 0.16f, 1};
 
 Vector2 Middle(const Rect& r) {
@@ -31,16 +31,15 @@ int Step(const InputState& in) {
     return 0;
 }
 
-// Where a focus first appears: the button nearest the middle of the screen, the one a panel is about.
-Button* Nearest(const std::vector<Canvas::ShownButton>& shown) {
-    const Vector2 centre{Input::kReferenceWidth / 2, Input::kReferenceHeight / 2};
-    auto distance = [&](const Canvas::ShownButton& s) {
-        const Vector2 m = Middle(s.bounds);
-        return std::hypot(m.x - centre.x, m.y - centre.y);
-    };
-    return std::min_element(shown.begin(), shown.end(),
-                            [&](const auto& a, const auto& b) { return distance(a) < distance(b); })
-        ->button;
+// Where a focus first appears: the largest button, the one a screen is about (RESUME, NEXT LEVEL); among
+// buttons of about its size the first in reading order.
+Button* Largest(const std::vector<Canvas::ShownButton>& inReadingOrder) {
+    auto area = [](const Canvas::ShownButton& s) { return s.bounds.width * s.bounds.height; };
+    float largest = 0;
+    for (const auto& s : inReadingOrder) largest = std::max(largest, area(s));
+    for (const auto& s : inReadingOrder)
+        if (area(s) >= largest * 0.9f) return s.button;
+    return inReadingOrder.front().button;
 }
 
 void Frame(const RenderContext& ctx, Rect r, float width, Color color) {
@@ -77,7 +76,7 @@ void FocusSystem::Move(World& world) {
     if (shown.empty() || (!activate && step == 0)) return;
     if (!shown_) {
         shown_ = true;
-        focused_ = Ref<Button>(Nearest(shown));
+        focused_ = Ref<Button>(Largest(shown));
         return;
     }
     if (activate) return focused_->Click();

@@ -1,7 +1,7 @@
 #pragma once
 // The keyboard's and a game controller's way round the interface. A focus on one of the buttons shown
 // (Canvas::ButtonsShown) appears once a focus key is used (the arrows, Tab, Shift+Tab, Enter: the first
-// press only shows it, on the button nearest the middle of the screen), moves with them through the
+// press only shows it, on the screen's largest button, the one it is about), moves with them through the
 // buttons in reading order (rows top to bottom, each left to right; round at the ends), and Enter clicks
 // the focused button as a tap on it would. A clear ring shows it. It goes when the pointer or a touch is
 // used, and when its button does (a panel closing, a new scene), so the next key starts again.

@@ -991,9 +991,10 @@ TEST(FocusOrder, ReadsRowsTopToBottomEachLeftToRight) {
 class FocusTest : public InterfaceFixture {
   protected:
     FocusTest() {
-        for (const auto& [name, x, y] :
-             {std::tuple{"Left", 200.0f, 500.0f}, {"Right", 420.0f, 500.0f}, {"Top", 270.0f, 80.0f}}) {
-            Button& b = Panel(name, {x, y}, {160, 60}).AddComponent<Button>();
+        // Top left corners and widths: two side by side, the left one the largest, and one above them.
+        for (const auto& [name, x, y, w] : {std::tuple{"Left", 40.0f, 500.0f, 220.0f},
+                                           {"Right", 300.0f, 500.0f, 180.0f}, {"Top", 190.0f, 80.0f, 160.0f}}) {
+            Button& b = Panel(name, {x, y}, {w, 60}).AddComponent<Button>();
             b.AddListener([this, n = std::string(name)] { clicks.push_back(n); });
             buttons[name] = &b;
         }
@@ -1012,12 +1013,12 @@ class FocusTest : public InterfaceFixture {
     std::vector<std::string> clicks;
 };
 
-TEST_F(FocusTest, AKeyShowsItNearTheMiddleTheKeysWalkItAndEnterClicks) {
+TEST_F(FocusTest, AKeyShowsItOnTheLargestButtonTheKeysWalkItAndEnterClicks) {
     EXPECT_EQ(Focused(), "");
     EXPECT_FALSE(world.input().focusShown);
     Press(Key::Activate);
     EXPECT_TRUE(clicks.empty()) << "the first key only shows the focus";
-    EXPECT_EQ(Focused(), "Left") << "the one nearest the middle";
+    EXPECT_EQ(Focused(), "Left") << "the largest, what the screen is about";
     Press(Key::Next);
     EXPECT_EQ(Focused(), "Right");
     for (int i = 0; i < 3; ++i) Press(Key::Next);
@@ -1042,7 +1043,7 @@ TEST_F(FocusTest, ItGoesWithThePointerAndWithItsButton) {
     EXPECT_EQ(Focused(), "") << "its button went: the next key starts again";
     EXPECT_FALSE(world.input().focusShown);
     // Covered by a panel, a button is not reached.
-    Panel("Cover", {270, 500}, {540, 300});
+    Panel("Cover", {0, 400}, {540, 300});
     Press(Key::Down);
     EXPECT_EQ(Focused(), "Top");
     Press(Key::Down);
