@@ -127,7 +127,7 @@ class WindowFrontend : public Frontend {
     FramePacer pacer_;
     PresentWatch watch_;
     std::string placeFile_;
-    WindowPlace place_;  // the windowed place, as the player left it
+    WindowPlace place_;              // the windowed place, as the player left it
     std::FILE* frameLog_ = nullptr;  // MUMBO_FRAME_LOG: when each frame was shown, and what it took
     double drawSeconds_ = 0;
 };

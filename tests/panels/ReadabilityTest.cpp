@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,14 +57,15 @@ double Contrast(double la, double lb) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-/// The world drawn once into memory through the software renderer, as a screenshot is.
+/// The world drawn once into memory through the software renderer, as a screenshot (or a window of that
+/// size) shows it.
 class Drawing {
   public:
-    explicit Drawing(World& world) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    explicit Drawing(World& world, int width = kWidth, int height = kHeight) : width(width), height(height) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface_);
         SpriteCache sprites;
-        RenderContext context = RenderContext::For(software, kWidth, kHeight, &sprites);
+        RenderContext context = RenderContext::For(software, width, height, &sprites);
         Renderer().Render(world, context);
         SDL_RenderFlush(software);
         sprites.Release(software);
@@ -76,6 +78,11 @@ class Drawing {
     const Uint8* At(int x, int y) const {
         return static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
     }
+    /// Where the reference canvas lies in the drawing.
+    Letterbox letterbox() const {
+        return Letterbox::Fit(static_cast<float>(width), static_cast<float>(height));
+    }
+    const int width, height;
 
   private:
     SDL_Surface* surface_ = nullptr;
@@ -87,16 +94,23 @@ struct Glyphs {
     int outside = 0;             // glyph pixels beyond the label's box (its outline and shadow allowed)
 };
 
-Glyphs Measure(World& world, Text& label, const Drawing& backdrop) {
+/// `margin`: reference pixels past the box a glyph pixel may lie (below 0: how far inside it must stay);
+/// none given, the label's outline and shadow and three pixels more.
+Glyphs Measure(World& world, Text& label, const Drawing& backdrop, std::optional<float> within = {}) {
     label.SetEnabled(true);
-    const Drawing with(world);
+    const Drawing with(world, backdrop.width, backdrop.height);
     label.SetEnabled(false);
     const bool outlined = label.outline >= 2;
-    const float margin = label.outline + std::max(std::abs(label.shadow.x), std::abs(label.shadow.y)) + 3;
-    const Rect box = Canvas::LayoutOf(label.gameObject())->Bounds();
+    const float shade = std::max(std::abs(label.shadow.x), std::abs(label.shadow.y));
+    const float margin = within ? *within + shade : label.outline + shade + 3;
+    const Letterbox lb = backdrop.letterbox();
+    const Rect ref = Canvas::LayoutOf(label.gameObject())->Bounds();
+    const Vector2 corner = lb.ToTarget({ref.x, ref.y});
+    const Rect box{corner.x, corner.y, ref.width * lb.scale, ref.height * lb.scale};
+    const float reach = margin * lb.scale;
     Glyphs g;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < backdrop.height; ++y)
+        for (int x = 0; x < backdrop.width; ++x) {
             const Uint8 *b = backdrop.At(x, y), *w = with.At(x, y);
             if (std::abs(b[0] - w[0]) + std::abs(b[1] - w[1]) + std::abs(b[2] - w[2]) < 24) continue;
             // The label's colours over what is behind this pixel, blended by their own alpha.
@@ -108,8 +122,8 @@ Glyphs Measure(World& world, Text& label, const Drawing& backdrop) {
                                          : Luminance(b[0] / 255.0, b[1] / 255.0, b[2] / 255.0);
             const Color& fill = label.color;
             g.ratios.push_back(Contrast(Luminance(over(fill, 0), over(fill, 1), over(fill, 2)), back));
-            if (x < box.x - margin || x > box.x + box.width + margin || y < box.y - margin ||
-                y > box.y + box.height + margin)
+            if (x < box.x - reach || x > box.x + box.width + reach || y < box.y - reach ||
+                y > box.y + box.height + reach)
                 ++g.outside;
         }
     return g;
@@ -118,13 +132,18 @@ Glyphs Measure(World& world, Text& label, const Drawing& backdrop) {
 /// The labels under `within` (all of them for nullptr) that draw something now and are hard to read:
 /// "path "text": ratio" for a contrast below the minimum (the worst tenth of its glyph pixels: edges
 /// blend into the backdrop on any label), "path "text": past its box" for one that spills over its box.
-std::vector<std::string> HardToReadLabels(World& world, const SceneObject* within) {
+std::vector<Text*> LabelsShown(World& world, const SceneObject* within) {
     std::vector<Text*> labels;
     for (SceneObject* o : world.AllObjectsInHierarchyOrder())
         for (Text* t : o->GetComponents<Text>())
             if (t->isActiveAndEnabled() && !t->text.empty() && t->color.a > 0 &&
                 (!within || t->transform().IsChildOf(within->transform)))
                 labels.push_back(t);
+    return labels;
+}
+
+std::vector<std::string> HardToReadLabels(World& world, const SceneObject* within) {
+    const std::vector<Text*> labels = LabelsShown(world, within);
     for (Text* t : labels) t->SetEnabled(false);
     const Drawing backdrop(world);
     std::vector<std::string> found;
@@ -182,6 +201,8 @@ class Readability : public ::testing::Test {
         for (int i = 0; i < 1500 && !screen.activeInHierarchy(); ++i) world.RunFrame(1.0 / 60);
         ASSERT_TRUE(screen.activeInHierarchy()) << "the finish screen";
     }
+    /// Sets the stage for a moment and opens its screen; its popup when it has one.
+    const SceneObject* Look(const struct Moment& m);
     /// Brings up a popup and lets it settle.
     SceneObject* Show(const char* path) {
         if (!path) return nullptr;
@@ -195,45 +216,83 @@ class Readability : public ::testing::Test {
     World world;
 };
 
+// Every screen, at the moments the looks below take.
+struct Moment {
+    const char* scene;
+    double seconds;
+    int playCount;
+    int gameType;
+    const char* shown;  // a popup brought up for the look, or nullptr; the screen under it is dimmed
+    float points = 0;   // the points totals carried in from earlier levels
+    int cash = 0;       // cash won this run, counted up on the cash counter before the look
+};
+const Moment kMoments[] = {
+    {"0_Intro", 1, 0, 0, nullptr},
+    {"1_Lobby", 1, 0, 0, nullptr},
+    {"1_Lobby", 6, 0, 0, nullptr},
+    {"2_Game", 0.5, 0, 0, nullptr},
+    {"2_Game", 0.5, 12345, 0, nullptr, 12345678, 123456789},
+    {"2_Game", 0.5, 3, 1, nullptr, 98765432},
+    {"2_Game", 0.5, 2, 0, "Interface/VideoTry"},
+    {"2_Game", 0.5, 6, 0, "Interface/NewBallPopup"},
+    {"2_Game", 0.5, 6, 0, "Interface/ThreeBallsPopup"},
+    {"3_ModeSelect", 0.5, 0, 0, nullptr},
+    {"4_Collection", 0.5, 0, 0, nullptr},
+};
+
+std::string Described(const Moment& m) {
+    return (testing::Message() << m.scene << " at " << m.seconds << " s, play count " << m.playCount
+                               << ", game type " << m.gameType << (m.shown ? ", " : "")
+                               << (m.shown ? m.shown : ""))
+        .GetString();
+}
+
+const SceneObject* Readability::Look(const Moment& m) {
+    Prefs::SetInt(progress::Storage::Level, m.playCount);
+    Prefs::SetInt("GameType", m.gameType);  // as stored: 0 level mode, 1 endless mode
+    run::PointCalculation::TotalPoints = run::PointCalculation::TotalPointsEndless = m.points;
+    Open(m.scene, m.seconds);
+    if (m.cash) CountUpCash(m.cash);
+    const SceneObject* popup = Show(m.shown);
+    EXPECT_EQ(popup == nullptr, m.shown == nullptr) << "no popup stays up at " << m.shown;
+    return popup;
+}
+
 TEST_F(Readability, EveryLabelOfEveryScreenStandsOutFromWhatIsBehindIt) {
-    struct Moment {
-        const char* scene;
-        double seconds;
-        int playCount;
-        int gameType;
-        const char* shown;  // a popup brought up for the look, or nullptr; the screen under it is dimmed
-        float points = 0;   // the points totals carried in from earlier levels
-        int cash = 0;       // cash won this run, counted up on the cash counter before the look
-    };
-    const Moment moments[] = {
-        {"0_Intro", 1, 0, 0, nullptr},
-        {"1_Lobby", 1, 0, 0, nullptr},
-        {"1_Lobby", 6, 0, 0, nullptr},
-        {"2_Game", 0.5, 0, 0, nullptr},
-        {"2_Game", 0.5, 12345, 0, nullptr, 12345678, 123456789},
-        {"2_Game", 0.5, 3, 1, nullptr, 98765432},
-        {"2_Game", 0.5, 2, 0, "Interface/VideoTry"},
-        {"2_Game", 0.5, 6, 0, "Interface/NewBallPopup"},
-        {"2_Game", 0.5, 6, 0, "Interface/ThreeBallsPopup"},
-        {"3_ModeSelect", 0.5, 0, 0, nullptr},
-        {"4_Collection", 0.5, 0, 0, nullptr},
-    };
-    for (const Moment& m : moments) {
-        SCOPED_TRACE(testing::Message()
-                     << m.scene << " at " << m.seconds << " s, play count " << m.playCount << ", game type "
-                     << m.gameType << (m.shown ? ", " : "") << (m.shown ? m.shown : ""));
-        Prefs::SetInt(progress::Storage::Level, m.playCount);
-        Prefs::SetInt("GameType", m.gameType);  // as stored: 0 level mode, 1 endless mode
-        run::PointCalculation::TotalPoints = run::PointCalculation::TotalPointsEndless = m.points;
-        Open(m.scene, m.seconds);
-        if (m.cash) CountUpCash(m.cash);
-        const SceneObject* popup = Show(m.shown);
-        ASSERT_EQ(popup == nullptr, m.shown == nullptr) << "no popup stays up at " << m.shown;
+    for (const Moment& m : kMoments) {
+        SCOPED_TRACE(Described(m));
+        const SceneObject* popup = Look(m);
         const std::vector<std::string> poor = HardToReadLabels(world, popup);
         std::string list;
         for (const std::string& p : poor) list += "\n  " + p;
         EXPECT_TRUE(poor.empty()) << "labels below " << kMinimum << ":1 or past their box:" << list;
     }
+}
+
+// With larger text, in a portrait and a landscape window, every label's glyphs keep at least four
+// reference pixels inside its box (its drop shadow may go that much further).
+TEST_F(Readability, LargerTextKeepsEveryLabelInsideItsBoxUprightAndSideways) {
+    Text::SetSizeFactor(1.2f);
+    for (const Moment& m : kMoments) {
+        SCOPED_TRACE(Described(m));
+        const SceneObject* popup = Look(m);
+        for (const auto& [w, h] : {std::pair{kWidth, kHeight}, std::pair{kHeight, kWidth}}) {
+            const std::vector<Text*> labels = LabelsShown(world, popup);
+            for (Text* t : labels) t->SetEnabled(false);
+            const Drawing backdrop(world, w, h);
+            std::string list;
+            for (Text* t : labels) {
+                const Glyphs g = Measure(world, *t, backdrop, -Text::kLargeTextInset);
+                if (g.outside > 8)
+                    list += "\n  " + t->gameObject().Path() + " \"" + t->text +
+                            "\": " + std::to_string(g.outside);
+            }
+            for (Text* t : labels) t->SetEnabled(true);
+            EXPECT_TRUE(list.empty())
+                << w << "x" << h << ": glyph pixels within 4 px of the box's edge:" << list;
+        }
+    }
+    Text::SetSizeFactor(1);
 }
 
 bool Overlap(const Rect& a, const Rect& b) {

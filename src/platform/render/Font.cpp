@@ -214,6 +214,12 @@ const std::vector<uint8_t>& BytesFor(bool bold, std::string& error) {
     return bytes;
 }
 
+// Light hinting keeps glyphs crisp; at the smallest sizes (a letterboxed window's tile labels) whole-pixel
+// advances would open gaps inside words ("FR EE"), so there glyphs are placed between pixels.
+int HintingFor(int pixelSize) {
+    return pixelSize < 10 ? TTF_HINTING_LIGHT_SUBPIXEL : TTF_HINTING_LIGHT;
+}
+
 TTF_Font* Open(bool bold, int pixelSize, int outline) {
     FontState& s = state();
     const auto key = std::make_pair(bold, outline);
@@ -221,6 +227,8 @@ TTF_Font* Open(bool bold, int pixelSize, int outline) {
         OpenFace& face = it->second;
         if (face.pixelSize != pixelSize) {
             if (Ttf().TTF_SetFontSize(face.font, pixelSize) != 0) return nullptr;
+            if (HintingFor(pixelSize) != HintingFor(face.pixelSize))
+                Ttf().TTF_SetFontHinting(face.font, HintingFor(pixelSize));
             face.pixelSize = pixelSize;
         }
         return face.font;
@@ -254,7 +262,7 @@ TTF_Font* Open(bool bold, int pixelSize, int outline) {
         WarnOnce("cannot open the font \"" + file + "\" (" + (error.empty() ? TTF_GetError() : error) + ")");
         return nullptr;
     }
-    Ttf().TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    Ttf().TTF_SetFontHinting(font, HintingFor(pixelSize));
     if (outline > 0) Ttf().TTF_SetFontOutline(font, outline);
     s.open.emplace(key, OpenFace{font, pixelSize});
     return font;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/Input.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/SpriteCache.h"
@@ -45,11 +46,28 @@ bool AxisAligned(const Affine& m) {
 
 }  // namespace
 
+namespace {
+
+bool CoversTheCanvas(const ElementLayout& layout) {
+    if (!AxisAligned(layout.toCanvas)) return false;
+    const Rect b = layout.Bounds();
+    return b.x <= 0 && b.y <= 0 && b.x + b.width >= Input::kReferenceWidth &&
+           b.y + b.height >= Input::kReferenceHeight;
+}
+
+}  // namespace
+
 void Image::Draw(const RenderContext& ctx, const ElementLayout& layout, Color tint) const {
     const Color c = Canvas::Multiply(color, tint);
     if (!ctx.renderer || c.a <= 0 || (fillMethod != FillMethod::None && fillAmount_ <= 0)) return;
     const Rect& r = layout.local;
     SDL_Texture* texture = nullptr;
+    if (!sprite.valid() && fillMethod == FillMethod::None && CoversTheCanvas(layout)) {
+        // A plain colour over the whole canvas (a dim under a panel) covers the whole window, the bars
+        // beside or above a letterboxed canvas too.
+        ctx.FillRect({0, 0, static_cast<float>(ctx.pixelWidth), static_cast<float>(ctx.pixelHeight)}, c);
+        return;
+    }
     if (sprite.valid()) {
         if (fillMethod == FillMethod::None && sprite.recipe().border && AxisAligned(layout.toCanvas)) {
             const Rect b = layout.Bounds();

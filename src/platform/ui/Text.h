@@ -62,10 +62,12 @@ class Text : public Component {
     TextStyle StyleAt(float canvasScale, float boxWidth) const;
 
     /// Every label's font size is multiplied by this (larger text for players who need it); above 1 a
-    /// label that would pass its box is drawn at the size that fits.
+    /// label keeps kLargeTextInset inside its box on every side, drawn smaller where it would not.
     static void SetSizeFactor(float factor);
     /// The factor every label's font size is multiplied by (1 normally).
     static float SizeFactor();
+    /// Reference pixels larger text keeps clear of its box's edges.
+    static constexpr float kLargeTextInset = 4;
     /// Draws the label in its laid-out rectangle, its colour multiplied by `tint`.
     void Draw(const RenderContext& context, const ElementLayout& layout, Color tint) const;
 };

@@ -993,7 +993,8 @@ class FocusTest : public InterfaceFixture {
     FocusTest() {
         // Top left corners and widths: two side by side, the left one the largest, and one above them.
         for (const auto& [name, x, y, w] : {std::tuple{"Left", 40.0f, 500.0f, 220.0f},
-                                           {"Right", 300.0f, 500.0f, 180.0f}, {"Top", 190.0f, 80.0f, 160.0f}}) {
+                                            {"Right", 300.0f, 500.0f, 180.0f},
+                                            {"Top", 190.0f, 80.0f, 160.0f}}) {
             Button& b = Panel(name, {x, y}, {w, 60}).AddComponent<Button>();
             b.AddListener([this, n = std::string(name)] { clicks.push_back(n); });
             buttons[name] = &b;
