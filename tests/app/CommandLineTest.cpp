@@ -423,7 +423,10 @@ TEST_F(Executable, APreviewOnAFolderAGameHoldsIsRefusedAndTouchesNothing) {
 // Without a display a windowed game does not run on unseen: one line naming the cause, and exit 1.
 TEST_F(Executable, AWindowWithoutADisplayFailsWithOneLine) {
     const Outcome o = Run({"--frames", "5", "--data-dir", Data()},
-                          "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
+                          // (under the leak checker, its list of the system libraries' leaks it let go
+                          // would be more lines)
+                          "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "
+                          "LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\"");
     EXPECT_EQ(o.code, 1) << o.err;
     EXPECT_THAT(o.err, HasSubstr("no display to show the window on"));
     EXPECT_THAT(o.err, HasSubstr("--headless"));
