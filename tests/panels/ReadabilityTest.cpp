@@ -92,6 +92,8 @@ class Drawing {
 struct Glyphs {
     std::vector<double> ratios;  // contrast at each glyph pixel
     int outside = 0;             // glyph pixels beyond the label's box (its outline and shadow allowed)
+    int top = 0, bottom = -1;    // the first and last pixel rows they land on
+    int rows() const { return bottom - top + 1; }
 };
 
 /// `margin`: reference pixels past the box a glyph pixel may lie (below 0: how far inside it must stay);
@@ -122,6 +124,8 @@ Glyphs Measure(World& world, Text& label, const Drawing& backdrop, std::optional
                                          : Luminance(b[0] / 255.0, b[1] / 255.0, b[2] / 255.0);
             const Color& fill = label.color;
             g.ratios.push_back(Contrast(Luminance(over(fill, 0), over(fill, 1), over(fill, 2)), back));
+            if (g.bottom < g.top) g.top = y;
+            g.bottom = y;
             if (x < box.x - reach || x > box.x + box.width + reach || y < box.y - reach ||
                 y > box.y + box.height + reach)
                 ++g.outside;
@@ -291,6 +295,26 @@ TEST_F(Readability, LargerTextKeepsEveryLabelInsideItsBoxUprightAndSideways) {
             EXPECT_TRUE(list.empty())
                 << w << "x" << h << ": glyph pixels within 4 px of the box's edge:" << list;
         }
+    }
+    Text::SetSizeFactor(1);
+}
+
+// The board's prizes are the smallest labels of the run and shrink to fit their panels; in a landscape
+// window, where the whole canvas is drawn at a little over half size, each must still stand at least
+// 8 pixels tall, outline included (BANKRUPT shrunk into a narrow panel was 5, and could not be read).
+TEST_F(Readability, TheLuckyBoardsPrizesCanBeReadInALandscapeWindow) {
+    for (const float factor : {1.0f, 1.2f}) {
+        Text::SetSizeFactor(factor);
+        SCOPED_TRACE(testing::Message() << "text size factor " << factor);
+        Look({"2_Game", 0.5, 0, 0, nullptr});
+        const SceneObject* board = world.FindByPath("Interface/LuckyBoard");
+        ASSERT_NE(board, nullptr);
+        const std::vector<Text*> prizes = LabelsShown(world, board);
+        ASSERT_FALSE(prizes.empty());
+        for (Text* t : prizes) t->SetEnabled(false);
+        const Drawing backdrop(world, kHeight, kWidth);
+        for (Text* t : prizes) EXPECT_GE(Measure(world, *t, backdrop).rows(), 8) << t->text;
+        for (Text* t : prizes) t->SetEnabled(true);
     }
     Text::SetSizeFactor(1);
 }
