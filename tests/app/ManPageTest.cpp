@@ -79,7 +79,7 @@ TEST_F(ManPage, DescribesOnlyOptionsTheGameTakes) {
 // The names of environment variables are written whole as string literals in the game's code (for
 // getenv, setenv); each of them is described.
 TEST_F(ManPage, DescribesEveryEnvironmentVariableTheGameNames) {
-    static const std::regex variable(R"re("((MUMBO|SDL|XDG)_[A-Z0-9_]+)")re");
+    static const std::regex variable(R"re("((MUMBO|SDL|XDG)_[A-Z0-9_]+|DISPLAY|WAYLAND_DISPLAY)")re");
     std::set<std::string> named;
     const auto source = std::filesystem::path(MUMBO_ASSET_DIR) / ".." / "src";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
