@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Builds the game as a Release twice, from two copies of the tree in folders of different names and
-# depths, installs each into a staging folder and packs each with CPack, then compares what came out
-# byte for byte: every installed file (the game, its icons and screenshot, the software centre's page,
-# the compressed man page and changelog), the debug file and the package. Prints the files that differ.
-#   tools/check_reproducible.sh [WORK]   WORK: a folder for the two builds (default: a temporary one,
-#                                        removed afterwards)
+# Builds the game as a Release twice (or once, beside a build already made), from copies of the tree in
+# folders of different names and depths, installs each into a staging folder and packs each with CPack,
+# then compares what came out byte for byte: every installed file (the game, its icons and screenshot,
+# the software centre's page, the compressed man page and changelog), the debug file and the package.
+# Prints the files that differ.
+#   tools/check_reproducible.sh [--first BUILD] [WORK]
+#     --first BUILD  a Release build of this tree already made (tests and benchmarks may be on: they
+#                    change nothing installed); it stands for the first build, so only one is made here
+#     WORK           a folder for the builds (default: a temporary one, removed afterwards)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+first=
+if [ "${1:-}" = --first ]; then
+  first=$(cd "$2" && pwd)
+  shift 2
+fi
 if [ $# -gt 0 ]; then
   work=$1
   mkdir -p "$work"
@@ -29,13 +37,29 @@ build() {
   cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=Release -DMUMBO_TESTS=OFF -DMUMBO_BENCH=OFF \
     -DMUMBO_COMMIT="$commit" >"$top/configure.log"
   cmake --build "$tree/build" -j "$jobs" >"$top/build.log" 2>&1 || { tail -30 "$top/build.log" >&2; exit 1; }
-  DESTDIR="$top/installed" cmake --install "$tree/build" --prefix /usr >/dev/null
-  (cd "$tree/build" && cpack -G DEB >"$top/cpack.log" 2>&1) || { cat "$top/cpack.log" >&2; exit 1; }
-  mkdir "$top/packed"
-  mv "$tree"/build/mumbo_*.deb "$tree/build/mumbo.debug" "$top/packed/"
+  pack "$tree/build" "$top"
 }
 
-build "$work/first"
+# Installs and packs the build folder $1 into $2/installed and $2/packed.
+pack() {
+  local made=$1 top=$2
+  rm -f "$made"/mumbo_*.deb
+  DESTDIR="$top/installed" cmake --install "$made" --prefix /usr >/dev/null
+  (cd "$made" && cpack -G DEB >"$top/cpack.log" 2>&1) || { cat "$top/cpack.log" >&2; exit 1; }
+  mkdir "$top/packed"
+  mv "$made"/mumbo_*.deb "$top/packed/"
+  cp "$made/mumbo.debug" "$top/packed/"
+}
+
+if [ -n "$first" ]; then
+  grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$first/CMakeCache.txt" ||
+    { echo "check_reproducible: $first is not a Release build" >&2; exit 2; }
+  rm -rf "$work/first"
+  mkdir -p "$work/first"
+  pack "$first" "$work/first"
+else
+  build "$work/first"
+fi
 build "$work/second/a/longer/path"
 second="$work/second/a/longer/path"
 status=0
