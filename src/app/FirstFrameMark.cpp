@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace app {
 
@@ -18,28 +19,47 @@ std::string MonotonicReading() {
 
 namespace {
 
-// A plain write, not a durable one: the measurer reads the file after the game has quit, and a sync here
-// would put a disk wait into the very figure being measured.
-void Mark(const char* variable, const char* which) {
+// Plain writes, not durable ones: the measurer reads the files after the game has quit, and a sync would
+// put a disk wait into the very figure being measured.
+
+void Complain(const char* which, const char* path) {
+    std::fprintf(stderr, "mumbo: cannot write the %s frame's clock to %s: %s\n", which, path,
+                 std::strerror(errno));
+}
+
+const char* PathIn(const char* variable) {
     const char* path = std::getenv(variable);
-    if (path == nullptr || *path == '\0') return;
-    const std::string reading = MonotonicReading();
-    std::FILE* file = std::fopen(path, "w");
+    return path == nullptr || *path == '\0' ? nullptr : path;
+}
+
+// The last frame's file, made at the first frame: creating a file would cost the very quit it times.
+std::FILE* lastFrameFile = nullptr;
+
+void Write(std::FILE* file, const std::string& reading, const char* which, const char* path) {
     bool written = file != nullptr && std::fputs(reading.c_str(), file) >= 0;
     if (file != nullptr && std::fclose(file) != 0) written = false;
-    if (!written)
-        std::fprintf(stderr, "mumbo: cannot write the %s frame's clock to %s: %s\n", which, path,
-                     std::strerror(errno));
+    if (!written) Complain(which, path);
 }
 
 }  // namespace
 
 void MarkFirstFrame() {
-    Mark(kFirstFrameFileVariable, "first");
+    if (const char* path = PathIn(kFirstFrameFileVariable)) {
+        const std::string reading = MonotonicReading();
+        Write(std::fopen(path, "w"), reading, "first", path);
+    }
+    if (const char* path = PathIn(kLastFrameFileVariable); path && !lastFrameFile) {
+        lastFrameFile = std::fopen(path, "w");
+        if (!lastFrameFile) Complain("last", path);
+    }
 }
 
 void MarkLastFrame() {
-    Mark(kLastFrameFileVariable, "last");
+    const char* path = PathIn(kLastFrameFileVariable);
+    if (!path) return;
+    const std::string reading = MonotonicReading();
+    std::FILE* file = std::exchange(lastFrameFile, nullptr);
+    Write(file ? file : std::fopen(path, "w"), reading, "last", path);
 }
 
 }  // namespace app

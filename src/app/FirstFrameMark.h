@@ -3,8 +3,8 @@
 // variable MUMBO_FIRST_FRAME_FILE names a file, the monotonic clock's reading (CLOCK_MONOTONIC, seconds
 // with nine decimals) is written there once the first frame has been run and shown. A measurer that reads
 // the same clock just before it starts the game gets start to first frame, without the quit in it.
-// MUMBO_LAST_FRAME_FILE likewise gets the reading taken as the game begins to shut down, after its last
-// frame: from there to the process's end is the quit.
+// MUMBO_LAST_FRAME_FILE likewise gets the reading once the game has run its last frame, before anything
+// of the quit: from there to the process's end is the quit.
 #include <string>
 
 namespace app {
@@ -20,7 +20,7 @@ std::string MonotonicReading();
 /// Writes the reading to the file the environment names, if it names one. A file that cannot be written
 /// is a line on stderr; the game plays on.
 void MarkFirstFrame();
-/// The same for the last frame, into the file MUMBO_LAST_FRAME_FILE names.
+/// The same for the last frame, into the file MUMBO_LAST_FRAME_FILE names (made at the first frame).
 void MarkLastFrame();
 
 }  // namespace app

@@ -78,7 +78,9 @@ void Game::Start() {
 void Game::StartRecording(unsigned long long seed, const platform::SceneEntry& first) {
     InputRecorder::Start start{app::Version(), seed, first.name, std::nullopt};
     if (options_.headless) start.dt = options_.dt.value_or(kDefaultFrame);
-    std::vector<std::string> files = {platform::DataFolder::Path() + "/" + kLastRun};
+    // The last session's recording goes with a bug report; one lost to a crash just after the session is
+    // not worth a wait for the disk at every quit.
+    std::vector<InputRecorder::Destination> files = {{platform::DataFolder::Path() + "/" + kLastRun, false}};
     if (options_.record) files.push_back(*options_.record);
     recorder_ = std::make_unique<InputRecorder>(start, files);
     world_.input().keepFed = true;
@@ -114,6 +116,7 @@ long long Game::Run(Frontend& frontend, std::optional<long long> frames,
         const bool last = frames && ran + 1 == *frames;
         if (!Frame(frontend, last ? lastPicture : platform::World::Drawing{})) break;
     }
+    MarkLastFrame();
     return ran;
 }
 
@@ -150,7 +153,6 @@ bool Game::MayRest() {
 bool Game::Shutdown() {
     if (shutDown_) return true;
     shutDown_ = true;
-    MarkLastFrame();
     platform::ReadAhead::Stop();  // what was read ahead and never asked for goes
     world_.Clear();               // last moments (OnDisable, OnDestroy) may still write preferences
     if (options_.headless) platform::Clock::ResetSource();

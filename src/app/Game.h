@@ -43,7 +43,8 @@ class Game {
     void Start();
     /// Runs frames until `frames` have run (none: until the frontend quits); returns how many ran.
     /// `lastPicture` is called in the drawing step of the last of the `frames`, after the frontend drew.
-    /// Once the first frame has run and been shown, its end is marked (see FirstFrameMark.h).
+    /// Once the first frame has run and been shown, its end is marked, and so is the end of the last
+    /// (see FirstFrameMark.h).
     long long Run(Frontend& frontend, std::optional<long long> frames,
                   const platform::World::Drawing& lastPicture = {});
     /// Runs one frame from `frontend`, calling `picture` in its drawing step after the frontend drew.
@@ -54,8 +55,7 @@ class Game {
     /// flushed and the session's input so far published as last-run.txt.
     void Suspend();
     /// Lets every object go, ends the recording, writes a save that failed before once more, flushes the
-    /// preference store and lets the data folder go. Returns whether everything reached the disk. The end
-    /// of the last frame is marked first (see FirstFrameMark.h).
+    /// preference store and lets the data folder go. Returns whether everything reached the disk.
     bool Shutdown();
     /// Ends the session's recording: it becomes last-run.txt in the data folder and --record's file.
     /// Returns false (with a line on stderr) when one cannot be written. Later calls do nothing.

@@ -33,8 +33,11 @@ const char* KeyWord(platform::Key key) {
 
 }  // namespace
 
-InputRecorder::InputRecorder(const Start& start, const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) outputs_.push_back({path, platform::Files::CreateReplacing(path)});
+InputRecorder::InputRecorder(const Start& start, const std::vector<Destination>& destinations) {
+    for (const Destination& d : destinations) {
+        outputs_.push_back({d.path, platform::Files::CreateReplacing(d.path)});
+        if (!d.syncFolder) outputs_.back().file.LeaveFolderUnsynced();
+    }
     buffer_.reserve(kBufferBytes + 256);
     buffer_ = "# A recorded session: mumbo --headless --input FILE plays it again.\n";
     buffer_ += "version " + start.version + "\n";

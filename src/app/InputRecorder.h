@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Input.h"
@@ -25,11 +26,20 @@ class InputRecorder {
         std::string scene;
         std::optional<double> dt;  // headless only: a window's frames are as long as they take
     };
+    /// A file to keep the recording in (see Files::CreateReplacing for what may stand there).
+    struct Destination {
+        Destination(std::string path, bool syncFolder = true)
+            : path(std::move(path)), syncFolder(syncFolder) {}
+        std::string path;
+        /// False for a file that may be lost to a crash just after the session (see
+        /// OutputFile::LeaveFolderUnsynced).
+        bool syncFolder;
+    };
     /// What is held in memory before it is written out.
     static constexpr std::size_t kBufferBytes = 64u << 10;
 
-    /// Records into each of `paths` (see Files::CreateReplacing for what may stand there).
-    InputRecorder(const Start& start, const std::vector<std::string>& paths);
+    /// Records into each of `destinations`.
+    InputRecorder(const Start& start, const std::vector<Destination>& destinations);
 
     /// The input fed before a frame whose unscaled time reaches `frameTime` seconds.
     void Note(const std::vector<platform::InputState::Fed>& fed, double frameTime);

@@ -1,4 +1,6 @@
 // mumbo: the game in a window, or headless for tests, bots and tools. See --help.
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -211,6 +213,19 @@ int Run(app::Options o) {
     return o.headless ? RunHeadless(game, o, std::move(script)) : RunWindowed(game, o, std::move(script));
 }
 
+// Once Run has returned, the game has shut down (Game::Shutdown waited for everything the player keeps to
+// reach the disk), and the system takes the process's memory back whole: freeing it object by object
+// first, in the static destructors, only delays the quit. A sanitized build ends as usual, so that its
+// leak check runs.
+int Leave(int code) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__EMSCRIPTEN__)
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,7 +241,7 @@ int main(int argc, char** argv) {
             std::cout << app::VersionLine() << "\n";
             return app::kExitOk;
         }
-        return Run(options);
+        return Leave(Run(options));
     } catch (const app::CommandLineError& e) {
         return Complain(e.what(), app::kExitUsage);
     } catch (const app::InputScriptError& e) {

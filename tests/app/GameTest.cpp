@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/FirstFrameMark.h"
@@ -15,6 +18,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/data/StateDump.h"
 #include "platform/persist/DataFolder.h"
+#include "platform/persist/Files.h"
 #include "platform/persist/PreferenceStore.h"
 #include "support/TempFolder.h"
 
@@ -113,6 +117,42 @@ TEST_F(GameStart, AFrameThatSuspendsLeavesTheRecordingOnDisk) {
     EXPECT_TRUE(game.Shutdown());
 }
 
+// The quit waits for the disk only for what must survive a crash: last-run.txt is synced but its folder is
+// not, while a recording the player asked for with --record is kept as durably as ever.
+TEST_F(GameStart, OnlyTheAskedForRecordingHasItsFolderSynced) {
+    Options options;
+    options.headless = true;
+    options.dataDir = folder.Path() + "/data";
+    options.record = folder.Path() + "/asked.txt";
+    std::vector<std::pair<platform::FileStep, std::string>> steps;
+    std::mutex stepping;  // the save file and the render cache are written on threads of their own
+    platform::Files::SetFaultHook([&](platform::FileStep step, const std::string& path) {
+        const std::lock_guard lock(stepping);
+        steps.emplace_back(step, path);
+        return false;
+    });
+    {
+        Game game(options);
+        game.Start();
+        HeadlessFrontend frontend(kDefaultFrame);
+        game.Run(frontend, 3);
+        EXPECT_TRUE(game.Shutdown());
+    }
+    platform::Files::SetFaultHook({});
+    using platform::FileStep;
+    auto took = [&](FileStep step, const std::string& path) {
+        return std::count(steps.begin(), steps.end(), std::pair(step, path));
+    };
+    const std::string lastRun = *options.dataDir + "/last-run.txt";
+    EXPECT_EQ(took(FileStep::SyncFile, lastRun), 1);
+    EXPECT_EQ(took(FileStep::Rename, lastRun), 1);
+    EXPECT_EQ(took(FileStep::SyncFolder, lastRun), 0);
+    EXPECT_EQ(took(FileStep::SyncFile, *options.record), 1);
+    EXPECT_EQ(took(FileStep::SyncFolder, *options.record), 1);
+    EXPECT_NE(platform::tests::TempFolder::Read(lastRun).find("\nseed "), std::string::npos);
+    EXPECT_EQ(platform::tests::TempFolder::Read(lastRun), platform::tests::TempFolder::Read(*options.record));
+}
+
 /// Headless frames that note the monotonic clock as each one begins.
 class ClockedFrontend : public HeadlessFrontend {
   public:
@@ -132,9 +172,9 @@ class FirstFrame : public GameStart {
         GameStart::TearDown();
     }
     // Runs three frames of the intro with the marks going to `file` and `lastFile`; returns how many
-    // frames ran. `shutDown` is the clock once the game has shut down.
+    // frames ran. `quitting` is the clock between the last frame and the shutdown.
     long long RunWithMarkTo(const std::string& file, ClockedFrontend& frontend,
-                            const std::string& lastFile = "", double* shutDown = nullptr) {
+                            const std::string& lastFile = "", double* quitting = nullptr) {
         setenv(kFirstFrameFileVariable, file.c_str(), 1);
         setenv(kLastFrameFileVariable, lastFile.c_str(), 1);
         Options options;
@@ -143,8 +183,8 @@ class FirstFrame : public GameStart {
         Game game(options);
         game.Start();
         const long long ran = game.Run(frontend, 3);
+        if (quitting) *quitting = std::stod(MonotonicReading());
         EXPECT_TRUE(game.Shutdown());
-        if (shutDown) *shutDown = std::stod(MonotonicReading());
         return ran;
     }
     static double Reading(const std::string& file) {
@@ -156,18 +196,18 @@ class FirstFrame : public GameStart {
 };
 
 // The first reading falls after the first frame began and before the second did: not at start, not at
-// quit. The last falls after the last frame began and before the quit's work was done.
+// quit. The last falls after the last frame began and before any of the quit.
 TEST_F(FirstFrame, TheMarksAreTheClockAfterTheFirstAndTheLastFrame) {
     const std::string file = folder.Path() + "/first-frame", lastFile = folder.Path() + "/last-frame";
     ClockedFrontend frontend;
-    double shutDown = 0;
-    ASSERT_EQ(RunWithMarkTo(file, frontend, lastFile, &shutDown), 3);
+    double quitting = 0;
+    ASSERT_EQ(RunWithMarkTo(file, frontend, lastFile, &quitting), 3);
     ASSERT_EQ(frontend.begins.size(), 3u);
     const double first = Reading(file), last = Reading(lastFile);
     EXPECT_GT(first, frontend.begins[0]);
     EXPECT_LT(first, frontend.begins[1]);
     EXPECT_GT(last, frontend.begins[2]);
-    EXPECT_LT(last, shutDown);
+    EXPECT_LT(last, quitting);
 }
 
 // A file that cannot be written costs the measurement only: every frame still runs.

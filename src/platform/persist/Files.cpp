@@ -154,6 +154,7 @@ void InputFile::Close() {
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       inPlace_(other.inPlace_),
+      syncFolder_(other.syncFolder_),
       path_(std::move(other.path_)),
       tempPath_(std::move(other.tempPath_)),
       error_(std::move(other.error_)) {
@@ -165,6 +166,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         Discard();
         fd_ = std::exchange(other.fd_, -1);
         inPlace_ = other.inPlace_;
+        syncFolder_ = other.syncFolder_;
         path_ = std::move(other.path_);
         tempPath_ = std::move(other.tempPath_);
         error_ = std::move(other.error_);
@@ -218,7 +220,7 @@ bool OutputFile::Rename() {
         return false;
     }
     tempPath_.clear();
-    return SyncFolder(FolderOf(path_), path_, error_);
+    return !syncFolder_ || SyncFolder(FolderOf(path_), path_, error_);
 }
 
 bool OutputFile::Close() {

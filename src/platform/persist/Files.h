@@ -130,6 +130,11 @@ class OutputFile {
     bool Publish();
     /// True when the path is a device or a pipe, written in place.
     bool InPlace() const { return inPlace_; }
+    /// Leaves the folder unsynced once the file is in its place (`Close` and `Publish` sync it otherwise):
+    /// the content is still on disk before the rename, so a crash soon after keeps the old file or the
+    /// new one, whole, but may keep the old. For a file the game can lose a turn of, such as the last
+    /// session's recording, and whose folder sync would cost the quit a wait for the disk.
+    void LeaveFolderUnsynced() { syncFolder_ = false; }
 
   private:
     friend class Files;
@@ -138,6 +143,7 @@ class OutputFile {
 
     int fd_ = -1;
     bool inPlace_ = false;
+    bool syncFolder_ = true;
     std::string path_;
     std::string tempPath_;
     std::string error_;
