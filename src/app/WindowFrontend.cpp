@@ -126,6 +126,15 @@ void NameForDesktop() {
 #endif
 }
 
+// SDL's X11 video start opens an input method, and Xlib's own parses the locale's whole compose table for
+// it (some 10 ms of every start). The game takes no typed text, only keys, and keys come through without
+// it; a table the player names stands.
+void SkipComposeTable() {
+#ifdef __unix__
+    ::setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
+}
+
 std::runtime_error Failure(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
 }
@@ -155,6 +164,7 @@ WindowFrontend::WindowFrontend(Settings settings) : placeFile_(std::move(setting
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first tap on the window already counts
     PreferSoftwareWithoutGpu();
     NameForDesktop();
+    SkipComposeTable();
     if (NoDisplayNamed()) throw NoDisplayHere("");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw NoDisplayHere(SDL_GetError());
     if (ShowsNothing()) {
