@@ -36,6 +36,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -102,16 +103,22 @@ struct ProcessRun {
 
 /// Runs a process and reads what the operating system accounted for it. With `measurePeak` it runs under
 /// /usr/bin/time, whose report is the child's own peak: a child started straight from this process (by
-/// posix_spawn, or fork and exec) counts the benchmark's own peak as its floor.
+/// posix_spawn, or fork and exec) counts the benchmark's own peak as its floor. Only a run with `display`
+/// sees the display the benchmarks run under: engine A's start, with no window asked for, still takes some
+/// 15 ms longer when it finds one (17 against 32 ms under Xvfb), which the game's headless start does not.
 ProcessRun RunProcess(std::vector<std::string> argv, const std::vector<std::string>& extraEnv,
-                      bool measurePeak = false) {
+                      bool measurePeak = false, bool display = false) {
     const fs::path peakFile = Scratch("peak") / "KiB";
     if (measurePeak) {
         fs::remove(peakFile);
         argv.insert(argv.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakFile.string()});
     }
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        if (display || !(entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=")))
+            env.emplace_back(entry);
+    }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> args, envp;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -459,16 +466,17 @@ void Target2_StartWindowed(benchmark::State& state) {
     const fs::path fresh = Scratch("fresh");
     std::vector<double> cold, warm, peak;
     for (auto _ : state) {
-        RunProcess(player.Args(false, 1), {});  // warm the file cache and fill the render cache
+        RunProcess(player.Args(false, 1), {}, false, true);  // warm the file cache, fill the render cache
         for (int r = 0; r < kRounds; ++r) {
             fs::remove_all(fresh);
             fs::create_directories(fresh);
             EndlessPlayer::Fill(fresh);
             marks.Clear();
-            const auto first = Mark(marks.first, RunProcess(player.Args(false, 1, fresh), marks.Env()));
+            const auto first =
+                Mark(marks.first, RunProcess(player.Args(false, 1, fresh), marks.Env(), false, true));
             marks.Clear();
-            const auto later = Mark(marks.first, RunProcess(player.Args(false, 1), marks.Env()));
-            const ProcessRun whole = RunProcess(player.Args(false, 600), {}, true);
+            const auto later = Mark(marks.first, RunProcess(player.Args(false, 1), marks.Env(), false, true));
+            const ProcessRun whole = RunProcess(player.Args(false, 600), {}, true, true);
             if (!first || !later || whole.exit != 0) {
                 state.SkipWithError("the game did not run to the end, or did not mark its first frame");
                 return;

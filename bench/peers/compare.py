@@ -95,7 +95,9 @@ class Engines:
         most = max(args.minutes) * FRAMES_A_MINUTE + 60
         with open(self.taps, "w") as f:
             f.write("".join(f"{0.5 * i:.3f} tap\n" for i in range(1, most // 30 + 2)))
-        self.base = dict(os.environ)
+        # Headless runs, all of them: LÖVE's start, with no window asked for, still takes some 15 ms longer
+        # when it finds a display (17 against 32 ms under Xvfb), which the game's headless start does not.
+        self.base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         self.base["XDG_RUNTIME_DIR"] = os.path.join(work, "xdg")
         self.base["HOME"] = os.path.join(work, "home")
         os.makedirs(self.base["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
