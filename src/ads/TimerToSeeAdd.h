@@ -15,6 +15,7 @@ namespace ads {
 
 class TimerToSeeAdd : public platform::Component {
   public:
+    using Needs = platform::Needs<platform::Text>;
     /// Restarts the run when the countdown runs out.
     platform::Ref<run::GuiHandler> GuiHandler;
     /// The ring around the digits.

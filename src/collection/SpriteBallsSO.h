@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/data/FieldRange.h"
 #include "platform/render/Sprite.h"
 
 namespace collection {
@@ -17,10 +18,10 @@ struct BallSettings {
 
     template <class V>
     void Fields(V& v) {
-        v("FirstScale", FirstScale);
-        v("TransitionSpeed1", TransitionSpeed1);
-        v("SecondScale", SecondScale);
-        v("TransitionSpeed2", TransitionSpeed2);
+        v("FirstScale", FirstScale, platform::kFactor);
+        v("TransitionSpeed1", TransitionSpeed1, platform::kFactor);
+        v("SecondScale", SecondScale, platform::kFactor);
+        v("TransitionSpeed2", TransitionSpeed2, platform::kFactor);
     }
 };
 

@@ -19,7 +19,7 @@ class AllSettings : public platform::Component {
 
     template <class V>
     void Fields(V& v) {
-        v("StartPosition", StartPosition);
+        v("StartPosition", StartPosition, platform::kDistance);
         v("AmountOfRingsOnSide", AmountOfRingsOnSide);
     }
     void CheckFields(platform::JsonFieldReader& r) const;

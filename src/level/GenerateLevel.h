@@ -13,6 +13,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/DataAsset.h"
+#include "platform/data/FieldRange.h"
 #include "platform/data/Template.h"
 #include "progress/Storage.h"
 
@@ -101,11 +102,11 @@ class GenerateLevel : public platform::Component {
         v("StretchScenery", StretchScenery);
         v("CameraLowest", CameraLowest);
         v("GiftPrefab", GiftPrefab);
-        v("GiftGapMin", GiftGapMin);
-        v("GiftGapMax", GiftGapMax);
-        v("_stretches", _stretches);
-        v("_stretchDepth", _stretchDepth);
-        v("_nextGift", _nextGift);
+        v("GiftGapMin", GiftGapMin, platform::kDistance);
+        v("GiftGapMax", GiftGapMax, platform::kDistance);
+        v("_stretches", _stretches, platform::kCount);
+        v("_stretchDepth", _stretchDepth, platform::kDistance);
+        v("_nextGift", _nextGift, platform::kCoordinate);
     }
 
   private:

@@ -4,11 +4,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace level {
 
 class RandomBGColor : public platform::Component {
   public:
+    using Needs = platform::Needs<platform::SpriteRenderer>;
     std::vector<platform::Color> Colors;
 
     void Awake() override;

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/FieldRange.h"
 #include "platform/data/Template.h"
 #include "platform/physics/Rigidbody2D.h"
 
@@ -40,8 +41,8 @@ class SpawnWallBalls : public platform::Component {
 
     template <class V>
     void Fields(V& v) {
-        v("Direction", Direction);
-        v("Delay", Delay);
+        v("Direction", Direction, platform::kSignedFactor);
+        v("Delay", Delay, platform::kSeconds);
         v("Prefab", Prefab);
         v("Parent", Parent);
         v("_rig", _rig);

@@ -9,7 +9,6 @@ MUMBO_COMPONENT(WakeNearCamera);
 
 void WakeNearCamera::CheckFields(platform::JsonFieldReader& r) const {
     if (!Top) r.FailAt("Top", "the launchers wake as the camera nears this marker");
-    if (!(Distance >= 0)) r.FailAt("Distance", "expected a distance of 0 or more");
 }
 
 // Switched off, a launcher has not started: its clock starts on the first frame it is switched on again.

@@ -22,7 +22,7 @@ class WakeNearCamera : public platform::Component {
     template <class V>
     void Fields(V& v) {
         v("Top", Top);
-        v("Distance", Distance);
+        v("Distance", Distance, platform::kDistance);
     }
     void CheckFields(platform::JsonFieldReader& r) const;
 

@@ -65,9 +65,9 @@ class PauseMenu : public platform::Component {
         v("Countdown", Countdown);
         v("QuitHint", QuitHint);
         v("Navigation", Navigation);
-        v("CountdownSeconds", CountdownSeconds);
+        v("CountdownSeconds", CountdownSeconds, platform::kSeconds);
         v("_paused", _paused);
-        v("_resumeIn", _resumeIn);
+        v("_resumeIn", _resumeIn, platform::kSeconds);
         v("_scaleBefore", _scaleBefore);
         v("_quitArmed", _quitArmed);
     }

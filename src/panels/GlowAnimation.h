@@ -8,6 +8,7 @@ namespace panels {
 
 class GlowAnimation : public platform::Component {
   public:
+    using Needs = platform::Needs<platform::Animator>;
     static inline platform::Ref<GlowAnimation> instance;
 
     void Awake() override;

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/FieldRange.h"
 #include "platform/ui/Button.h"
 
 namespace panels {
@@ -33,7 +34,7 @@ class ShowAfterPrize : public platform::Component {
         v("Finished", Finished);
         v("Hide", Hide);
         v("Panel", Panel);
-        v("Delay", Delay);
+        v("Delay", Delay, platform::kSeconds);
         v("Leaving", Leaving);
         v("LeavingNote", LeavingNote);
         v("owed", owed);

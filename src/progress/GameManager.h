@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/data/FieldRange.h"
 #include "platform/persist/Nrbf.h"
 
 namespace progress {
@@ -38,7 +39,7 @@ class GameManager : public platform::Component {
         v("Cash", Cash);
         v("Multiplier", Multiplier);
         v("Best", Best);
-        v("SizeOfHammer", SizeOfHammer);
+        v("SizeOfHammer", SizeOfHammer, platform::kFactor);
     }
     template <class V>
     static void Methods(V& v) {

@@ -10,6 +10,7 @@ class Best : public platform::Component {
     platform::Ref<platform::Text> txt;
 
   public:
+    using Needs = platform::Needs<platform::Text>;
     void Start() override;
     void Update() override;
 

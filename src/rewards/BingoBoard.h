@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/FieldRange.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace rewards {
@@ -54,7 +55,7 @@ class BingoBoard : public platform::Component {
         v("Rand", Rand);
         v("Activated", Activated);
         v("Stopped", Stopped);
-        v("timer", timer);
+        v("timer", timer, platform::kSeconds);
         v("_15Coins", _15Coins);
         v("_25Coins", _25Coins);
         v("_100Coins", _100Coins);

@@ -8,6 +8,7 @@ namespace rewards {
 
 class CashUI : public platform::Component {
   public:
+    using Needs = platform::Needs<platform::Text>;
     static inline platform::Ref<CashUI> Instance;
 
   private:

@@ -13,6 +13,7 @@ namespace rewards {
 
 class FeedbackText : public platform::Component {
   public:
+    using Needs = platform::Needs<platform::Text, platform::Animator>;
     static inline platform::Ref<FeedbackText> instance;
     /// Messages that tell a loss.
     std::vector<std::string> LossTexts{"Bankrupt"};

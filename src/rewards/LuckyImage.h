@@ -10,6 +10,7 @@ namespace rewards {
 
 class LuckyImage : public platform::Component {
   public:
+    using Needs = platform::Needs<platform::Image>;
     /// Element 0 the unlit look, element 1 the lit one.
     std::vector<platform::Sprite> spr;
 

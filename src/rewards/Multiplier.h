@@ -10,6 +10,7 @@ class Multiplier : public platform::Component {
     platform::Ref<platform::Text> txt;
 
   public:
+    using Needs = platform::Needs<platform::Text>;
     void Awake() override;
     void Update() override;
 

@@ -9,6 +9,7 @@ namespace rewards {
 
 class PriceButton : public platform::Component {
   public:
+    using Needs = platform::Needs<platform::Text>;
     platform::Ref<platform::Button> btn;
 
   private:

@@ -3,6 +3,7 @@
 // rises into the lucky board's sensor, which it highlights before it goes.
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/FieldRange.h"
 
 namespace sound {
 class SoundManager;
@@ -32,7 +33,7 @@ class SpeedUp : public platform::Component {
 
     template <class V>
     void Fields(V& v) {
-        v("MoveDown", MoveDown);
+        v("MoveDown", MoveDown, platform::kCoordinate);
         v("soundManager", soundManager);
         v("MoveUp", MoveUp);
         v("trail", trail);

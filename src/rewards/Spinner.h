@@ -5,6 +5,7 @@
 // the prize table in Spinner.cpp says.
 // Speeds are per frame on purpose: the wheel does not read the frame time.
 #include "platform/core/Component.h"
+#include "platform/data/FieldRange.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Animator.h"
 #include "rewards/PrizeLabel.h"
@@ -61,8 +62,8 @@ class Spinner : public platform::Component {
 
     template <class V>
     void Fields(V& v) {
-        v("reducer", reducer);
-        v("multiplier", multiplier);
+        v("reducer", reducer, platform::kFactor);
+        v("multiplier", multiplier, platform::kSignedFactor);
         v("round1", round1);
         v("isStoped", isStoped);
         v("SpinWheel", SpinWheel);

@@ -3,6 +3,7 @@
 // the ball dies. The camera package's driver is on only while the camera follows.
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/FieldRange.h"
 
 namespace run {
 
@@ -36,8 +37,8 @@ class CameraFollow : public platform::Component {
     template <class V>
     void Fields(V& v) {
         v("_follow", _follow);
-        v("Speed", Speed);
-        v("startZ", startZ);
+        v("Speed", Speed, platform::kFactor);
+        v("startZ", startZ, platform::kCoordinate);
         v("LowestPos", LowestPos);
         v("_ignore", _ignore);
         v("_placed", _placed);

@@ -8,6 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/FieldRange.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -19,6 +20,7 @@ class DeadTrigger : public platform::Component {
     platform::Ref<platform::SpriteRenderer> _renderer;
 
   public:
+    using Needs = platform::Needs<platform::SpriteRenderer>;
     /// Both colours go to the ball on contact; `startColor` becomes the sprite's own colour on the
     /// hazard's second frame.
     platform::Color endColor;
@@ -36,7 +38,7 @@ class DeadTrigger : public platform::Component {
 
     template <class V>
     void Fields(V& v) {
-        v("_startScale", _startScale);
+        v("_startScale", _startScale, platform::kSignedFactor);
         v("_renderer", _renderer);
         v("endColor", endColor);
         v("startColor", startColor);

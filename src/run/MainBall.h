@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/data/DataAsset.h"
+#include "platform/data/FieldRange.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/ParticleSystem.h"
@@ -29,6 +30,7 @@ class CameraFollow;
 
 class MainBall : public platform::Component, public rewards::PowerUpTaker {
   public:
+    using Needs = platform::Needs<platform::Rigidbody2D, platform::CircleCollider2D, platform::Animator>;
     static inline platform::Ref<MainBall> instance;
 
   private:
@@ -107,13 +109,13 @@ class MainBall : public platform::Component, public rewards::PowerUpTaker {
     template <class V>
     void Fields(V& v) {
         v("_rig", _rig);
-        v("PowerForMoveUp", PowerForMoveUp);
+        v("PowerForMoveUp", PowerForMoveUp, platform::kSpeed);
         v("Img", Img);
         v("GenerateLevel", GenerateLevel);
-        v("startGravity", startGravity);
+        v("startGravity", startGravity, platform::kSignedFactor);
         v("GamePlayHandler", GamePlayHandler);
         v("CameraFollow", CameraFollow);
-        v("_lastPosition", _lastPosition);
+        v("_lastPosition", _lastPosition, platform::kCoordinate);
         v("MainBallRenderer", MainBallRenderer);
         v("Sprites", Sprites);
         v("soundManager", soundManager);

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/FieldRange.h"
 
 namespace run {
 
@@ -19,9 +20,9 @@ class Paralax : public platform::Component {
     template <class V>
     void Fields(V& v) {
         v("Camera", Camera);
-        v("ParalaxPower", ParalaxPower);
-        v("StartPos", StartPos);
-        v("StartParalxPos", StartParalxPos);
+        v("ParalaxPower", ParalaxPower, platform::kSignedFactor);
+        v("StartPos", StartPos, platform::kCoordinate);
+        v("StartParalxPos", StartParalxPos, platform::kCoordinate);
         v("_update", _update);
     }
 

@@ -4,6 +4,7 @@
 // the preference store.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/data/FieldRange.h"
 
 namespace level {
 class GenerateLevel;
@@ -36,8 +37,8 @@ class PointCalculation : public platform::Component {
         v("GuiHandler", GuiHandler);
         v("Ball", Ball);
         v("GenerateLevel", GenerateLevel);
-        v("_lastPosition", _lastPosition);
-        v("_startPosition", _startPosition);
+        v("_lastPosition", _lastPosition, platform::kCoordinate);
+        v("_startPosition", _startPosition, platform::kCoordinate);
     }
 
   private:

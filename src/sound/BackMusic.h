@@ -3,12 +3,14 @@
 // scene load; a copy placed in a later scene stops its source and removes itself, so the tune is never
 // restarted by a scene change. It sits on a root object next to the AudioSource holding the music, and goes
 // quiet while the game is paused or the player is away.
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 
 namespace sound {
 
 class BackMusic : public platform::Component {
   public:
+    using Needs = platform::Needs<platform::AudioSource>;
     /// The one that plays.
     static inline platform::Ref<BackMusic> Instance;
     /// Set by the pause while it holds a run: the music fades out under the panel.

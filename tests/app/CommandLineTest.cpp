@@ -130,7 +130,7 @@ TEST_F(Executable, AMalformedSceneStopsWithItsFileObjectAndField) {
     const Outcome o = Run({"--headless", "--scene", "broken", "--data-dir", Data()},
                           "MUMBO_ASSET_DIR=" + Quote(folder / "assets"));
     EXPECT_EQ(o.code, 3);
-    EXPECT_THAT(o.err, HasSubstr("broken.json: Box: field \"Calls\": expected a number"));
+    EXPECT_THAT(o.err, HasSubstr("broken.json: Box: DelayedCaller: field \"Calls\": expected a number"));
 }
 
 TEST_F(Executable, AScreenshotCanBeTakenAsALandscapeWindowShowsTheGame) {
@@ -258,8 +258,8 @@ TEST_F(Executable, ANegativeStoredPlayCountPlaysAsTheFirstLevelInBothModes) {
     }
 }
 
-// A template without a component the code relies on stops the game with a named asset error (exit 3),
-// wherever the code first reaches for it: at creation, in a timed routine, in a frame.
+// A template without a component the code relies on stops the game before it starts (exit 3), naming the
+// template's file, the component and the one missing.
 TEST_F(Executable, ATemplateLackingAComponentTheGameNeedsStopsWithANamedError) {
     struct Case {
         const char* templateName;
@@ -267,9 +267,14 @@ TEST_F(Executable, ATemplateLackingAComponentTheGameNeedsStopsWithANamedError) {
         const char* mentions;
     };
     for (const Case c :
-         {Case{"Hazard", "SpriteRenderer", "DeadTrigger: field \"_renderer\""},
-          Case{"Music", "AudioSource", "Music: the object has no AudioSource component"},
-          Case{"BackgroundFar", "SpriteRenderer", "the object has no SpriteRenderer component"}}) {
+         {Case{"Hazard", "SpriteRenderer",
+               "templates/Hazard.json: Hazard: DeadTrigger: needs a SpriteRenderer component on its object"},
+          Case{"Music", "AudioSource",
+               "templates/Music.json: Music: BackMusic: needs an AudioSource component on its object"},
+          Case{"BackgroundFar", "SpriteRenderer",
+               "templates/BackgroundFar.json: BackgroundFar: RandomBGColor: needs a SpriteRenderer component "
+               "on its "
+               "object"}}) {
         SCOPED_TRACE(c.templateName);
         const std::filesystem::path assets = folder / "assets";
         std::filesystem::remove_all(assets);
@@ -308,15 +313,25 @@ TEST_F(Executable, DesignerDataOutOfRangeStopsTheGameBeforeItStarts) {
              Case{"data/LevelSettings.json", "/Levels/20/PowerUpAmount", "1000000000",
                   "field \"Levels[20].PowerUpAmount\": at most 100 power-ups"},
              Case{"templates/Chunk1.json", "/components/0/fields/High", "null",
-                  "Chunk1.json: Chunk1: field \"High\": a chunk needs its High marker"},
+                  "Chunk1.json: Chunk1: Chunck: field \"High\": a chunk needs its High marker"},
              Case{"templates/Chunk2.json", "/children/0/position", "[0, -8]",
-                  "Chunk2: field \"High\": the High marker (y -8) must lie above the Low marker (y -6.5)"},
+                  "Chunk2: Chunck: field \"High\": the High marker (y -8) must lie above the Low marker (y "
+                  "-6.5)"},
              Case{"templates/Shaft.json", "/components/0/fields/AmountOfRingsOnSide/keys/6", "[100, 1e30]",
-                  "Shaft: field \"AmountOfRingsOnSide\": at most 1000 rows, but the curve reaches 1e+30"},
+                  "Shaft: AllSettings: field \"AmountOfRingsOnSide\": at most 1000 rows, but the curve "
+                  "reaches 1e+30"},
+             Case{"templates/Shaft.json", "/components/0/fields/StartPosition/keys/0", "[0, 1e38]",
+                  "Shaft.json: Shaft: AllSettings: field \"StartPosition\": expected a distance in world "
+                  "units from 0 "
+                  "to 10000, but the curve reaches"},
+             Case{"templates/Hazard.json", "/components/1/fields/radius", "1e30",
+                  "Hazard.json: Hazard: CircleCollider2D: field \"radius\": expected a length in world units "
+                  "above 0 "
+                  "to 10000, not 1e+30"},
              Case{"templates/Hazard.json", "/components/2/fields/sortingOrder", "5000000000",
-                  "Hazard: field \"sortingOrder\": expected a whole number from"},
+                  "Hazard: SpriteRenderer: field \"sortingOrder\": expected a whole number from"},
              Case{"templates/Ball.json", "/components/0/fields/mass", "-1",
-                  "Ball: field \"mass\": a mass cannot be negative"},
+                  "Ball: Rigidbody2D: field \"mass\": expected a mass from 0 to 1e+06, not -1"},
              Case{"templates/MainCamera.json", "/position", "[0, 1e39, -10]",
                   "Main Camera: field \"position\": expected finite numbers"},
          }) {

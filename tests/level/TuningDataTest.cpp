@@ -154,7 +154,7 @@ TEST_F(LevelData, AChunkNeedsBothMarkersWithHighAboveLow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ExpectOutcome(TemplateError(c.text), "templates/Probe.json: Chunk: ", c.says);
+        ExpectOutcome(TemplateError(c.text), "templates/Probe.json: Chunk: Chunck: ", c.says);
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(LevelData, TheRowCurveStaysWithinTheDesignersLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        ExpectOutcome(TemplateError(shaft(c.keys)), "templates/Probe.json: Shaft: ", c.says);
+        ExpectOutcome(TemplateError(shaft(c.keys)), "templates/Probe.json: Shaft: AllSettings: ", c.says);
     }
 }
 

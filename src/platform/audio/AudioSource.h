@@ -6,6 +6,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "platform/data/FieldRange.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ class AudioSource : public Component {
     void Fields(V& v) {
         v("clip", clip);
         v("loop", loop);
-        v("volume", volume);
+        v("volume", volume, kFraction);
         v("playOnAwake", playOnAwake);
         v("mixerGroup", mixerGroup);
     }

@@ -17,6 +17,13 @@ class Transform;
 class World;
 struct ComponentType;
 
+/// A component that cannot do without others on its own object lists them in its class,
+///     using Needs = platform::Needs<platform::AudioSource>;
+/// and a checked scene or template file that leaves one out is refused, naming the file, the object, the
+/// component and the one missing.
+template <class... Needed>
+struct Needs {};
+
 /// Identifies a member function for cancelling delayed calls by member.
 struct MemberKey {
     std::type_index type = typeid(void);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -23,6 +24,13 @@ struct ComponentType {
     /// The component's reference fields that hold nothing, quoted and comma-separated as the state dump
     /// names them; empty when every one is set. For the message of a missing reference.
     std::function<std::string(Component&)> emptyReferences;
+    /// What the class needs on its own object (see Needs in Component.h): each type, and whether an
+    /// object has one.
+    struct Need {
+        std::type_index type;
+        bool (*on)(const SceneObject&);
+    };
+    std::vector<Need> needs;
 
     /// A bound method by name, or nullptr.
     const BoundMethod* FindMethod(const std::string& method) const {

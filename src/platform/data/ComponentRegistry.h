@@ -83,11 +83,17 @@ class ComponentRegistry {
             return EmptyReferences(fields);
         };
         t.fields = std::move(fields);
+        if constexpr (requires { typename T::Needs; }) t.needs = NeedsOf(typename T::Needs{});
         ComponentType::Add(std::move(t));
         return true;
     }
 
   private:
+    template <class... Needed>
+    static std::vector<ComponentType::Need> NeedsOf(Needs<Needed...>) {
+        return {ComponentType::Need{
+            typeid(Needed), [](const SceneObject& o) { return o.GetComponent<Needed>() != nullptr; }}...};
+    }
     template <class T, class V>
     static void VisitFields(T& c, V& v) {
         if constexpr (requires { c.Fields(v); }) c.Fields(v);

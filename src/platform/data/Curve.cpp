@@ -55,6 +55,13 @@ double HighestBetween(const CurveKey& a, const CurveKey& b) {
     return highest;
 }
 
+CurveKey Negated(CurveKey k) {
+    k.value = -k.value;
+    k.inTangent = -k.inTangent;
+    k.outTangent = -k.outTangent;
+    return k;
+}
+
 }  // namespace
 
 double Curve::Highest() const {
@@ -66,6 +73,21 @@ double Curve::Highest() const {
             highest = std::max(highest, HighestBetween(keys_[i - 1], keys_[i]));
     }
     return highest;
+}
+
+double Curve::Lowest() const {
+    std::vector<CurveKey> negated;
+    negated.reserve(keys_.size());
+    for (const CurveKey& k : keys_) negated.push_back(Negated(k));
+    Curve mirror;
+    mirror.keys_ = std::move(negated);
+    return -mirror.Highest();
+}
+
+std::optional<std::string> OutsideRange(const Curve& curve, const FieldRange& range) {
+    for (const double extreme : {curve.Lowest(), curve.Highest()})
+        if (!InRange(extreme, range)) return Expected(range, "but the curve reaches", extreme);
+    return std::nullopt;
 }
 
 void FieldCodec<Curve>::Read(const nlohmann::json& j, Curve& v, JsonFieldReader& r) {
@@ -89,6 +111,11 @@ void FieldCodec<Curve>::Read(const nlohmann::json& j, Curve& v, JsonFieldReader&
     }
     for (size_t i = 1; i < keys.size(); ++i)
         if (keys[i].time <= keys[i - 1].time) r.Fail("curve key times must rise");
+    // Times are play counts or seconds: a million of either is a slip of the hand, and would stretch the
+    // curve out of shape between its last keys.
+    constexpr float kLatestTime = 1e6f;
+    if (keys.front().time < -kLatestTime || keys.back().time > kLatestTime)
+        r.Fail("curve key times lie within ±1e6");
     // Keys written without tangents take the slope through their neighbours, so a few keys make a smooth
     // ramp.
     for (size_t i = 0; i < keys.size(); ++i) {

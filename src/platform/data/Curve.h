@@ -3,6 +3,8 @@
 // the end keys outside them. Written in designer files as
 //     {"keys": [[time, value], [time, value, inTangent, outTangent], ...]}
 // (tangents default to the slope towards the neighbouring keys).
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/data/FieldCodec.h"
@@ -27,12 +29,17 @@ class Curve {
     /// The largest value the curve takes anywhere: between keys it can rise above them. Worked out in
     /// double, so a curve whose values overflow a float still reports how large they are.
     double Highest() const;
+    /// The smallest, likewise.
+    double Lowest() const;
     /// Its keys, sorted by time.
     const std::vector<CurveKey>& keys() const { return keys_; }
 
   private:
     std::vector<CurveKey> keys_;  // sorted by time
 };
+
+/// Why some value of the curve, between its keys too, lies outside `range`; nothing when none does.
+std::optional<std::string> OutsideRange(const Curve& curve, const FieldRange& range);
 
 /// {"keys": [[time, value] or [time, value, inTangent, outTangent], ...]}, at least one key.
 template <>

@@ -17,7 +17,7 @@ void detail::ReadDataAsset(const std::string& name, const std::function<void(Jso
     file += name;
     file += ".json";
     const nlohmann::json j = ReadAssetJson(file);
-    FieldContext ctx{file, name, nullptr, nullptr};
+    FieldContext ctx{file, name, nullptr, nullptr, {}};
     JsonFieldReader reader(j, ctx);
     fill(reader);
     reader.RejectUnknownKeys();

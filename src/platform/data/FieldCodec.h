@@ -11,6 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/data/FieldRange.h"
+
 namespace platform {
 
 class JsonFieldReader;

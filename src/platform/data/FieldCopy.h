@@ -95,6 +95,10 @@ class FieldAddresses {
     void operator()(const char*, T& field) {
         fields.push_back({&field, &typeid(T)});
     }
+    template <class T>
+    void operator()(const char* name, T& field, const FieldRange&) {
+        (*this)(name, field);
+    }
     std::vector<FieldAt> fields;
 };
 
@@ -106,6 +110,10 @@ class CopyCheck {
     template <class T>
     void operator()(const char*, T& field) {
         ok = ok && Copyable(field);
+    }
+    template <class T>
+    void operator()(const char* name, T& field, const FieldRange&) {
+        (*this)(name, field);
     }
     bool ok = true;
 
@@ -141,6 +149,11 @@ class FieldCopier {
         if (next_ >= from_.size() || *from_[next_].type != typeid(T))
             throw std::logic_error("a Fields list visits other fields on a copy than on its prototype");
         Copy(*static_cast<const T*>(from_[next_++].at), field);
+    }
+    /// The prototype's value was checked when it was read.
+    template <class T>
+    void operator()(const char* name, T& field, const FieldRange&) {
+        (*this)(name, field);
     }
 
     /// Copies a struct that lists its own fields, field by field.

@@ -1,6 +1,7 @@
 #include "platform/data/FieldIO.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/SceneObject.h"
 
@@ -22,8 +23,7 @@ std::string JsonFieldReader::FieldPath() const {
 }
 
 void JsonFieldReader::Fail(const std::string& message) const {
-    throw AssetError(context_.file + ": " + context_.objectPath + ": field \"" + FieldPath() +
-                     "\": " + message);
+    throw AssetError(context_.file + ": " + context_.Where() + ": field \"" + FieldPath() + "\": " + message);
 }
 
 void JsonFieldReader::RejectUnknownKeys(const std::vector<std::string>& alsoAllowed) const {
@@ -33,7 +33,7 @@ void JsonFieldReader::RejectUnknownKeys(const std::vector<std::string>& alsoAllo
                            std::find(alsoAllowed.begin(), alsoAllowed.end(), key) != alsoAllowed.end();
         if (known) continue;
         const std::string where = FieldPath();
-        throw AssetError(context_.file + ": " + context_.objectPath + ": field \"" +
+        throw AssetError(context_.file + ": " + context_.Where() + ": field \"" +
                          (where.empty() ? key : where + "." + key) + "\": no such field");
     }
 }
@@ -44,6 +44,23 @@ void detail::FailBeyond(JsonFieldReader& r, long long lowest, unsigned long long
     message += " to ";
     message += std::to_string(highest);
     r.Fail(message);
+}
+
+bool InRange(double value, const FieldRange& range) {
+    const bool low = range.aboveLowest ? !(value > range.lowest) : !(value >= range.lowest);
+    return !low && value <= range.highest;
+}
+
+std::string Expected(const FieldRange& range, const char* but, double value) {
+    char text[200];
+    std::snprintf(text, sizeof text, "expected %s %s %g to %g, %s %g", range.what,
+                  range.aboveLowest ? "above" : "from", range.lowest, range.highest, but, value);
+    return text;
+}
+
+std::optional<std::string> OutsideRange(double value, const FieldRange& range) {
+    if (InRange(value, range)) return std::nullopt;
+    return Expected(range, "not", value);
 }
 
 std::optional<float> FiniteFloat(const nlohmann::json& j) {

@@ -34,7 +34,34 @@ struct FieldContext {
     std::function<SceneObject*(const std::string&)> findObject;
     /// Reference fields are filled once every object of the file exists.
     std::vector<std::function<void()>>* deferred = nullptr;
+    /// The component whose fields are read; empty for a data asset.
+    std::string component;
+
+    /// The object path and the component, as messages name where a field is: "Shaft/Row: Rigidbody2D".
+    std::string Where() const { return component.empty() ? objectPath : objectPath + ": " + component; }
 };
+
+/// Why `value` lies outside `range` ("expected a length in world units above 0 to 10000, not 1e+30"),
+/// or nothing when it lies inside. For a vector, the first part outside; for a list, the first
+/// entry.
+std::optional<std::string> OutsideRange(double value, const FieldRange& range);
+bool InRange(double value, const FieldRange& range);
+/// "expected WHAT from LOWEST to HIGHEST, BUT VALUE".
+std::string Expected(const FieldRange& range, const char* but, double value);
+inline std::optional<std::string> OutsideRange(const Vector2& v, const FieldRange& range) {
+    if (auto x = OutsideRange(v.x, range)) return x;
+    return OutsideRange(v.y, range);
+}
+inline std::optional<std::string> OutsideRange(const Vector3& v, const FieldRange& range) {
+    if (auto x = OutsideRange(Vector2{v.x, v.y}, range)) return x;
+    return OutsideRange(v.z, range);
+}
+template <class T>
+std::optional<std::string> OutsideRange(const std::vector<T>& list, const FieldRange& range) {
+    for (const T& e : list)
+        if (auto outside = OutsideRange(e, range)) return outside;
+    return std::nullopt;
+}
 
 class JsonFieldReader {
   public:
@@ -56,6 +83,12 @@ class JsonFieldReader {
             Fail(e.what());
         }
         fieldPath_.pop_back();
+    }
+    /// The same, refusing a value outside `range`.
+    template <class T>
+    void operator()(const char* name, T& field, const FieldRange& range) {
+        (*this)(name, field);
+        if (object_.find(std::string_view(name)) != object_.end()) CheckRange(name, field, range);
     }
 
     /// Throws an AssetError naming file, object path and the field being read.
@@ -89,6 +122,11 @@ class JsonFieldReader {
     }
 
   private:
+    template <class T>
+    void CheckRange(const char* name, const T& field, const FieldRange& range) {
+        if (const auto outside = OutsideRange(field, range)) FailAt(name, *outside);
+    }
+
     /// One step of the path to the value being read: a field's name, or else an index in a list.
     struct Step {
         std::string_view name;
@@ -111,6 +149,10 @@ class JsonFieldWriter {
     template <class T>
     void operator()(const char* name, const T& field) {
         out[name] = FieldCodec<T>::Write(field, *this);
+    }
+    template <class T>
+    void operator()(const char* name, const T& field, const FieldRange&) {
+        (*this)(name, field);
     }
     nlohmann::json out = nlohmann::json::object();
 };
@@ -320,7 +362,7 @@ struct FieldCodec<Ref<T>> {
         const std::string path = j.get<std::string>();
         FieldContext& ctx = r.context();
         // Copy what the message needs: the reader is gone by the time references are filled.
-        ctx.deferred->push_back([&v, path, &ctx, where = ctx.objectPath] {
+        ctx.deferred->push_back([&v, path, &ctx, where = ctx.Where()] {
             SceneObject* o = ctx.findObject(path);
             if (!o) throw AssetError(ctx.file + ": " + where + ": no object at path \"" + path + "\"");
             T* target = detail::PickTarget<T>(*o);

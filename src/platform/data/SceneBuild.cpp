@@ -46,9 +46,10 @@ class Builder {
     /// Runs the checks of every component that has them, now that its references are filled. A component
     /// whose fields a placing file overrode is named where the override is written.
     void CheckComponents() {
+        for (const Made& m : checkNeeds_) CheckNeeds(m);
         static const nlohmann::json kNoFields = nlohmann::json::object();
         for (const Written& w : toCheck_) {
-            FieldContext ctx{w.file, w.objectPath, nullptr, nullptr};
+            FieldContext ctx{w.file, w.objectPath, nullptr, nullptr, w.type->name};
             JsonFieldReader reader(kNoFields, ctx);
             w.type->fields->check(*w.component, reader);
         }
@@ -65,6 +66,27 @@ class Builder {
         const ComponentType* type;
         std::string file, objectPath;
     };
+    /// An object made from a plan of the file being checked (copies of templates were checked with them).
+    struct Made {
+        const SceneObject* object;
+        std::string file, objectPath;
+    };
+
+    static void CheckNeeds(const Made& m) {
+        for (const auto& c : m.object->components()) {
+            const Component& component = *c;
+            const ComponentType* type = ComponentType::Find(std::type_index(typeid(component)));
+            if (!type) continue;
+            for (const ComponentType::Need& need : type->needs) {
+                if (need.on(*m.object)) continue;
+                const ComponentType* needed = ComponentType::Find(need.type);
+                const std::string name = needed ? needed->name : need.type.name();
+                const bool vowel = std::string_view("AEIOU").find(name.front()) != std::string_view::npos;
+                throw AssetError(m.file + ": " + m.objectPath + ": " + type->name + ": needs " +
+                                 (vowel ? "an " : "a ") + name + " component on its object");
+            }
+        }
+    }
 
     struct Frame {
         const Blueprint* bp = nullptr;
@@ -101,6 +123,7 @@ class Builder {
             Component& added = o.AddComponent(std::move(made));
             Load(f.ctx, added, *c.type, c.fields);
         }
+        if (checking_) checkNeeds_.push_back({&o, f.ctx.file, plan.path});
         return o;
     }
 
@@ -119,6 +142,7 @@ class Builder {
     }
 
     void Load(FieldContext& ctx, Component& c, const ComponentType& type, const nlohmann::json& fields) {
+        ctx.component = type.name;
         JsonFieldReader reader(fields, ctx);
         type.fields->load(c, reader);
         if (!checking_) return;
@@ -137,6 +161,7 @@ class Builder {
     std::deque<Frame> frames_;  // stable addresses: deferred references hold their context
     std::vector<std::function<void()>> deferred_;
     std::vector<Written> toCheck_;  // in the order first loaded
+    std::vector<Made> checkNeeds_;
     std::unordered_map<const Component*, size_t> checkIndex_;
 };
 

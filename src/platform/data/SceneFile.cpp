@@ -121,33 +121,36 @@ class Parser {
             if (!a->is_boolean()) Fail(where, "active", "expected true or false");
             plan.active = a->get<bool>();
         }
-        if (const auto p = j.find("position"); p != j.end()) plan.position = Vector(*p, where, "position", 0);
+        if (const auto p = j.find("position"); p != j.end())
+            plan.position = Vector(*p, where, "position", 0, kCoordinate);
         if (const auto s = j.find("scale"); s != j.end()) {
             if (s->is_number()) {
-                plan.scale = Vector3::Uniform(Finite(*s, where, "scale"));
+                plan.scale = Vector3::Uniform(Finite(*s, where, "scale", kSignedFactor));
             } else {
-                plan.scale = Vector(*s, where, "scale", 1);
+                plan.scale = Vector(*s, where, "scale", 1, kSignedFactor);
             }
         }
         if (const auto r = j.find("rotation"); r != j.end()) {
             if (!r->is_number()) Fail(where, "rotation", "expected degrees");
-            plan.rotation = Finite(*r, where, "rotation");
+            plan.rotation = Finite(*r, where, "rotation", kDegrees);
         }
     }
 
-    Vector3 Vector(const json& v, const std::string& where, const char* field, float z) const {
+    Vector3 Vector(const json& v, const std::string& where, const char* field, float z,
+                   const FieldRange& range) const {
         if (!v.is_array() || v.size() < 2 || v.size() > 3) Fail(where, field, "expected [x, y] or [x, y, z]");
         for (const json& e : v)
             if (!e.is_number()) Fail(where, field, "expected [x, y] or [x, y, z]");
-        return {Finite(v[0], where, field), Finite(v[1], where, field),
-                v.size() == 3 ? Finite(v[2], where, field) : z};
+        return {Finite(v[0], where, field, range), Finite(v[1], where, field, range),
+                v.size() == 3 ? Finite(v[2], where, field, range) : z};
     }
 
     // A placement beyond the float range would put NaN into every position below it, and from there into
-    // what is drawn.
-    float Finite(const json& n, const std::string& where, const char* field) const {
+    // what is drawn; one merely far beyond the world's size does the same a few steps later.
+    float Finite(const json& n, const std::string& where, const char* field, const FieldRange& range) const {
         const std::optional<float> f = FiniteFloat(n);
         if (!f) Fail(where, field, "expected finite numbers within ±3.4e38");
+        if (const auto outside = OutsideRange(*f, range)) Fail(where, field, *outside);
         return *f;
     }
 

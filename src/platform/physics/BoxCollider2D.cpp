@@ -9,10 +9,6 @@ namespace platform {
 
 MUMBO_COMPONENT(BoxCollider2D);
 
-void BoxCollider2D::CheckFields(JsonFieldReader& r) const {
-    if (size.x < 0 || size.y < 0) r.FailAt("size", "a size cannot be negative");
-}
-
 ColliderShape BoxCollider2D::ShapeIn(const Transform& body, Vector3 s) const {
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Box;

@@ -12,10 +12,8 @@ class BoxCollider2D : public Collider2D {
     template <class V>
     void Fields(V& v) {
         Collider2D::Fields(v);
-        v("size", size);
+        v("size", size, kLength);
     }
-    /// Fails on a negative size, naming the field; run once a file's references are filled.
-    void CheckFields(JsonFieldReader& r) const;
 
     ColliderShape ShapeIn(const Transform& body, Vector3 lossyScale) const override;
 };

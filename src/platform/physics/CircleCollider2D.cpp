@@ -10,10 +10,6 @@ namespace platform {
 
 MUMBO_COMPONENT(CircleCollider2D);
 
-void CircleCollider2D::CheckFields(JsonFieldReader& r) const {
-    if (radius < 0) r.FailAt("radius", "a radius cannot be negative");
-}
-
 ColliderShape CircleCollider2D::ShapeIn(const Transform& body, Vector3 s) const {
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Circle;

@@ -12,10 +12,8 @@ class CircleCollider2D : public Collider2D {
     template <class V>
     void Fields(V& v) {
         Collider2D::Fields(v);
-        v("radius", radius);
+        v("radius", radius, kLength);
     }
-    /// Fails on a negative radius, naming the field; run once a file's references are filled.
-    void CheckFields(JsonFieldReader& r) const;
 
     ColliderShape ShapeIn(const Transform& body, Vector3 lossyScale) const override;
 };

@@ -44,7 +44,7 @@ class Collider2D : public Component {
     template <class V>
     void Fields(V& v) {
         v("isTrigger", isTrigger);
-        v("offset", offset);
+        v("offset", offset, kCoordinate);
         v("layer", layer);
     }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -711,6 +712,10 @@ void PhysicsSystem::Pull(Node& node) {
     if (!node.main->IsEnabled() || !(node.main->IsAwake() || node.rigidbody->coasting_)) return;
     Transform& t = node.owner->transform;
     const b2Vec2 p = node.rigidbody->coasting_ ? ToB2(node.rigidbody->coastAt_) : node.main->GetPosition();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        throw AssetError(node.owner->Path() +
+                         ": its body's position is no number after a physics step: a size, speed or force "
+                         "beyond what the game can play");
     // Read back what the hierarchy made of it, so the next push sees no move. A body that does not turn
     // leaves the rotation as the push found it.
     node.lastPosition = t.MoveTo({p.x, p.y, node.lastPosition.z});

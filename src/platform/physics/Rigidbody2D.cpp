@@ -11,10 +11,6 @@ namespace platform {
 
 MUMBO_COMPONENT(Rigidbody2D);
 
-void Rigidbody2D::CheckFields(JsonFieldReader& r) const {
-    if (mass < 0) r.FailAt("mass", "a mass cannot be negative");
-}
-
 Vector2 Rigidbody2D::velocity() const {
     if (!body_ || coasting_) return heldVelocity_;
     const b2Vec2 v = body_->GetLinearVelocity();

@@ -36,14 +36,12 @@ class Rigidbody2D : public Component {
     template <class V>
     void Fields(V& v) {
         v("bodyType", bodyType);
-        v("mass", mass);
-        v("gravityScale", gravityScale);
-        v("linearDrag", linearDrag);
+        v("mass", mass, kMass);
+        v("gravityScale", gravityScale, kSignedFactor);
+        v("linearDrag", linearDrag, kFactor);
         v("fixedRotation", fixedRotation);
         v("simulated", simulated);
     }
-    /// Fails on a negative mass, naming the field; run once a file's references are filled.
-    void CheckFields(JsonFieldReader& r) const;
 
     /// World units per second.
     Vector2 velocity() const;

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/data/FieldRange.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ class Camera : public Component {
     /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
-        v("orthographicSize", orthographicSize);
+        v("orthographicSize", orthographicSize, kLength);
         v("backgroundColor", backgroundColor);
     }
 };

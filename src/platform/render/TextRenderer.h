@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/data/FieldRange.h"
 #include "platform/render/Drawable.h"
 
 namespace platform {
@@ -25,10 +26,10 @@ class TextRenderer : public Component, public Drawable {
     template <class V>
     void Fields(V& v) {
         v("text", text);
-        v("fontSize", fontSize);
+        v("fontSize", fontSize, kDistance);
         v("color", color);
         v("bold", bold);
-        v("outline", outline);
+        v("outline", outline, kDistance);
         v("outlineColor", outlineColor);
         v("sortingOrder", sortingOrder);
     }

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/data/FieldRange.h"
 #include "platform/render/Drawable.h"
 
 struct SDL_Vertex;
@@ -51,13 +52,13 @@ class TrailRenderer : public Component, public Drawable {
     /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
-        v("time", time);
-        v("startWidth", startWidth);
-        v("endWidth", endWidth);
+        v("time", time, kSeconds);
+        v("startWidth", startWidth, kDistance);
+        v("endWidth", endWidth, kDistance);
         v("startColor", startColor);
         v("endColor", endColor);
         v("scaleWithObject", scaleWithObject);
-        v("minVertexDistance", minVertexDistance);
+        v("minVertexDistance", minVertexDistance, kDistance);
         v("emitting", emitting);
         v("sortingOrder", sortingOrder);
     }

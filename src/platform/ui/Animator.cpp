@@ -99,6 +99,35 @@ std::string PrepareValue(AnimatorStep& s) {
     return "";
 }
 
+/// What a tween's "to" may be, by what it moves; nullptr for a colour (its own codec holds it to 0..1).
+const FieldRange* RangeOf(Op op) {
+    static constexpr FieldRange kPlace{-1e5, 1e5, false, "a position"};
+    static constexpr FieldRange kNumber{-1e6, 1e6, false, "a number"};
+    switch (op) {
+        case Op::Move:
+            return &kPlace;
+        case Op::Scale:
+            return &kSignedFactor;
+        case Op::Rotate:
+            return &kDegrees;
+        case Op::Alpha:
+            return &kFraction;
+        case Op::Float:
+            return &kNumber;
+        default:
+            return nullptr;
+    }
+}
+
+/// Why the step's "to" lies outside what its kind may be, or "".
+std::string OutOfRange(const AnimatorStep& s) {
+    const FieldRange* range = RangeOf(s.op);
+    if (!range) return "";
+    const auto outside = s.op == Op::Move || s.op == Op::Scale ? OutsideRange(s.vector, *range)
+                                                               : OutsideRange(s.number, *range);
+    return outside ? "\"to\": " + *outside : "";
+}
+
 /// What is wrong with the step, or "".
 std::string Prepare(AnimatorStep& s) {
     const auto* kind =
@@ -107,7 +136,6 @@ std::string Prepare(AnimatorStep& s) {
         return "\"do\" is \"" + s.kind +
                "\"; expected move, scale, rotate, color, alpha, float, active or call";
     s.op = kind->op;
-    if (s.duration < 0 || s.delay < 0) return "\"duration\" and \"delay\" cannot be negative";
     if (!s.ease.empty()) {
         const auto ease = EaseFromName(s.ease);
         if (!ease) return "no ease called \"" + s.ease + "\"";
@@ -117,16 +145,17 @@ std::string Prepare(AnimatorStep& s) {
         s.componentType = ComponentType::Find(s.component);
         if (!s.componentType) return "no component type \"" + s.component + "\"";
     }
-    return PrepareValue(s);
+    if (std::string wrong = PrepareValue(s); !wrong.empty()) return wrong;
+    return OutOfRange(s);
 }
 
 /// The child a step names exists only once the whole file is built: check it then.
 void CheckTargetLater(JsonFieldReader& r, const std::string& where, const std::string& target) {
     FieldContext& ctx = r.context();
     if (target.empty() || !ctx.deferred) return;
-    ctx.deferred->push_back([&ctx, object = ctx.objectPath, where, target] {
+    ctx.deferred->push_back([&ctx, object = ctx.objectPath, component = ctx.Where(), where, target] {
         if (!ctx.findObject(object + "/" + target))
-            throw AssetError(ctx.file + ": " + object + ": field \"states\": " + where + ": no child \"" +
+            throw AssetError(ctx.file + ": " + component + ": field \"states\": " + where + ": no child \"" +
                              target + "\"");
     });
 }

@@ -107,8 +107,8 @@ struct AnimatorStep {
         v("target", target);
         v("to", to);
         v("relative", relative);
-        v("duration", duration);
-        v("delay", delay);
+        v("duration", duration, kSeconds);
+        v("delay", delay, kSeconds);
         v("ease", ease);
         v("component", component);
         v("property", property);

@@ -112,7 +112,7 @@ void FieldCodec<ButtonBinding>::Read(const nlohmann::json& j, ButtonBinding& v, 
     FieldContext& ctx = r.context();
     if (!ctx.deferred) r.Fail("bindings cannot be read here");
     // The target is found once every object of the file exists, like any reference.
-    ctx.deferred->push_back([&v, &ctx, where = ctx.objectPath, type] {
+    ctx.deferred->push_back([&v, &ctx, where = ctx.Where(), type] {
         const std::string at = ctx.file + ": " + where + ": field \"onClick\": ";
         SceneObject* o = ctx.findObject(v.target);
         if (!o) throw AssetError(at + "no object at path \"" + v.target + "\"");

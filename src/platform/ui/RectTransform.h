@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/data/FieldRange.h"
 
 namespace platform {
 
@@ -67,11 +68,11 @@ class RectTransform : public Component {
     /// The designer fields, by the names scene files and the state dump use.
     template <class V>
     void Fields(V& v) {
-        v("AnchorMin", AnchorMin);
-        v("AnchorMax", AnchorMax);
-        v("Pivot", Pivot);
-        v("Position", Position);
-        v("Size", Size);
+        v("AnchorMin", AnchorMin, kFraction);
+        v("AnchorMax", AnchorMax, kFraction);
+        v("Pivot", Pivot, kFraction);
+        v("Position", Position, kPixels);
+        v("Size", Size, kPixels);
     }
 
     /// Lays the element out inside a parent's layout. An object without a RectTransform fills its parent.

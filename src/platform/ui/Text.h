@@ -43,16 +43,16 @@ class Text : public Component {
     template <class V>
     void Fields(V& v) {
         v("text", text);
-        v("fontSize", fontSize);
+        v("fontSize", fontSize, kPixelSize);
         v("color", color);
         v("bold", bold);
         v("align", align);
         v("verticalAlign", verticalAlign);
         v("wrap", wrap);
         v("shrinkToFit", shrinkToFit);
-        v("outline", outline);
+        v("outline", outline, kPixelSize);
         v("outlineColor", outlineColor);
-        v("shadow", shadow);
+        v("shadow", shadow, kPixels);
         v("shadowColor", shadowColor);
         v("raycastTarget", raycastTarget);
     }

@@ -460,7 +460,7 @@ TEST(AudioClipTest, MissingOrBrokenRecipeIsAClearError) {
 }
 
 TEST(AudioClipTest, SceneFieldsNameClipAndMixer) {
-    FieldContext ctx{"scenes/test.json", "Game/Sounds", nullptr, nullptr};
+    FieldContext ctx{"scenes/test.json", "Game/Sounds", nullptr, nullptr, {}};
     AudioSource s;
     const json good = {{"clip", "jump"}, {"loop", true}, {"volume", 0.25}, {"mixerGroup", "SFX"}};
     JsonFieldReader reader(good, ctx);

@@ -219,15 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{
             "NegativeMass",
             R"({"objects": [{"name": "Ball", "components": [{"type": "Rigidbody2D", "fields": {"mass": -1}}]}]})",
-            {"Ball: ", "field \"mass\": a mass cannot be negative"}},
+            {"Ball: Rigidbody2D: ", "field \"mass\": expected a mass from 0 to 1e+06, not -1"}},
         ErrorCase{
             "NegativeRadius",
             R"({"objects": [{"name": "Ball", "components": [{"type": "CircleCollider2D", "fields": {"radius": -0.5}}]}]})",
-            {"Ball: ", "field \"radius\": a radius cannot be negative"}},
+            {"Ball: CircleCollider2D: ",
+             "field \"radius\": expected a length in world units above 0 to 10000, not -0.5"}},
         ErrorCase{
             "NegativeBoxSize",
             R"({"objects": [{"name": "Wall", "components": [{"type": "BoxCollider2D", "fields": {"size": [1, -2]}}]}]})",
-            {"Wall: ", "field \"size\": a size cannot be negative"}},
+            {"Wall: BoxCollider2D: ",
+             "field \"size\": expected a length in world units above 0 to 10000, not -2"}},
         ErrorCase{"MalformedJson", R"({"objects": [{"name": "Root",]})", {"malformed JSON"}},
         ErrorCase{"NotASceneAtAll", R"([1, 2, 3])", {"expected {\"objects\""}}),
     CaseName());
@@ -236,9 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SceneFiles, ACheckedFieldIsNamedInTheFileThatWroteIt) {
     Write("templates/Coin.json",
           R"({"name": "Coin", "components": [{"type": "CircleCollider2D", "fields": {"radius": 0.3}}]})");
-    EXPECT_THAT(LoadError(R"({"objects": [{"template": "Coin", "name": "Bonus",
+    EXPECT_THAT(
+        LoadError(R"({"objects": [{"template": "Coin", "name": "Bonus",
         "fields": {"CircleCollider2D": {"radius": -1}}}]})"),
-                HasSubstr("scenes/broken.json: Bonus: field \"radius\": a radius cannot be negative"));
+        HasSubstr("scenes/broken.json: Bonus: CircleCollider2D: field \"radius\": expected a length"));
     EXPECT_EQ(LoadError(R"({"objects": [{"template": "Coin", "name": "Bonus"}]})"), "(no error)");
 }
 
@@ -275,7 +278,7 @@ TEST(FieldReader, RefusesANumberItsFieldCannotHold) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fields.dump());
-        FieldContext context{"probe.json", "Probe", nullptr, nullptr};
+        FieldContext context{"probe.json", "Probe", nullptr, nullptr, {}};
         JsonFieldReader reader(c.fields, context);
         NumberProbe probe;
         std::string said;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -369,6 +370,26 @@ TEST_F(PhysicsTest, BodiesFollowParentsAndCode) {
     EXPECT_NEAR(a.transform.position().y, 5, 1e-3f);
 }
 
+// A body whose position stops being a number (moved by a tween or a parent gone wild on a designer
+// value) stops the run with an asset error naming its object, before NaN spreads to the view.
+TEST_F(PhysicsTest, ABodyWhosePositionIsNoLongerANumberStopsTheRunNamingIt) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const Vector3 at : {Vector3{nan, 0, 0}, Vector3{0, inf, 0}}) {
+        SceneObject& shaft = world.CreateObject("Shaft");
+        SceneObject& hazard = Make("Hazard", {0, 0}, &shaft.transform);
+        Circle(hazard, 0.4f, true);
+        Body(hazard).SetVelocity({1, 0});
+        Frames(1);
+        try {
+            Frames(1, [&] { hazard.transform.localPosition = at; });
+            ADD_FAILURE() << "played on with the hazard at " << hazard.transform.position().x;
+        } catch (const AssetError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("Shaft/Hazard: its body's position is no number"));
+        }
+        world.DestroyImmediate(shaft);
+    }
+}
+
 TEST_F(PhysicsTest, SleepingBodiesWakeWhenMovedOrGivenGravity) {
     SceneObject& a = Make("A", {-3, 0});
     Rigidbody2D& hazard = Body(a);
@@ -639,7 +660,7 @@ TEST(PhysicsFields, LoadFromSceneFilesAndDumpByName) {
     auto& rb = o.AddComponent<Rigidbody2D>();
     const ComponentType* type = ComponentType::Find("Rigidbody2D");
     ASSERT_NE(type, nullptr);
-    FieldContext context{"ball.json", "Ball", {}, nullptr};
+    FieldContext context{"ball.json", "Ball", {}, nullptr, {}};
     const auto fields = nlohmann::json::parse(R"({"bodyType": "Kinematic", "mass": 2.5, "gravityScale": 0})");
     JsonFieldReader reader(fields, context);
     type->fields->load(rb, reader);

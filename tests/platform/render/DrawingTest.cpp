@@ -476,7 +476,7 @@ TEST_F(DrawingTest, ParticlesShowWhereTheyWereEmitted) {
 }
 
 TEST(ParticleLook, SceneFieldsRefineTheLookAndAnUnknownOneFails) {
-    FieldContext context{"game.json", "Wheel/Confetti", nullptr, nullptr};
+    FieldContext context{"game.json", "Wheel/Confetti", nullptr, nullptr, {}};
     ParticleSystem p;
     const nlohmann::json fields = {{"burstCount", 5}, {"look", "confetti"}};  // key order does not matter
     JsonFieldReader reader(fields, context);
@@ -730,7 +730,7 @@ TEST(Sprite, LoadsOnceFromTheAssetFolderAndKnowsItsSize) {
 }
 
 TEST(Sprite, SceneFieldNamesTheSpriteOrNull) {
-    FieldContext context{"game.json", "Shaft/Ball", nullptr, nullptr};
+    FieldContext context{"game.json", "Shaft/Ball", nullptr, nullptr, {}};
     SpriteRenderer r;
     const nlohmann::json fields = {{"sprite", "test/square"}, {"sortingOrder", 3}};
     Square();
@@ -748,7 +748,7 @@ TEST(Sprite, SceneFieldNamesTheSpriteOrNull) {
 }
 
 TEST(Sprite, SceneFieldNamingAMissingSpriteFailsWithTheFieldsPlace) {
-    FieldContext context{"game.json", "Shaft/Ball", nullptr, nullptr};
+    FieldContext context{"game.json", "Shaft/Ball", nullptr, nullptr, {}};
     SpriteRenderer r;
     const nlohmann::json fields = {{"sprite", "no_such_sprite"}};
     JsonFieldReader reader(fields, context);

@@ -332,7 +332,7 @@ TEST_P(InterfaceFillAmount, IsHeldWithinZeroAndOneFromCodeAndFromTheScene) {
     EXPECT_FLOAT_EQ(fromCode.fillAmount(), held);
 
     Image& fromScene = o.AddComponent<Image>();
-    FieldContext ctx{"test.scene", "Ring", nullptr, nullptr};
+    FieldContext ctx{"test.scene", "Ring", nullptr, nullptr, {}};
     nlohmann::json fields = {{"fillAmount", given}};
     if (std::isnan(given)) fields = {{"fillAmount", -0.0}};  // JSON has no NaN; the code path covers it
     JsonFieldReader reader(fields, ctx);
