@@ -28,6 +28,14 @@ struct Options {
     /// `--preview-level N|endless`: draw that shaft into the screenshot file instead of playing.
     std::optional<int> previewLevel;
     bool previewEndless = false;
+
+    /// A window a player opened to play in, who may never see the standard error: its failures are also
+    /// shown in a box that waits to be closed. A scripted run (a bound on its frames, a script of input,
+    /// a screenshot to take) is read from the standard error by whatever started it, and must never wait
+    /// for a click nobody will give.
+    bool PlayerFacing() const {
+        return !headless && !previewLevel && !help && !version && !frames && !inputFile && !screenshot;
+    }
 };
 
 class CommandLineError : public std::runtime_error {

@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
     bool windowed = false;
     try {
         const app::Options options = app::ParseCommandLine({argv + 1, argv + argc});
-        windowed = !options.headless && !options.previewLevel && !options.help && !options.version;
+        windowed = options.PlayerFacing();
         if (options.help) {
             std::cout << app::Usage();
             return app::kExitOk;

@@ -14,6 +14,7 @@
 
 #include "../support/Picture.h"
 #include "../support/TempFolder.h"
+#include "app/CommandLine.h"
 #include "platform/persist/DataFolder.h"
 #include "platform/persist/PreferenceStore.h"
 #include "support/CaseName.h"
@@ -101,6 +102,29 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{
             "PreviewOfNoLevel", {"--preview-level", "last", "--screenshot", "x.png"}, "--preview-level"}),
     CaseName());
+
+// A failure shows a box that waits for a click only in a window a player opened to play in; a run that
+// a script started and bounded reports on the standard error alone, so that its caller never hangs.
+TEST(CommandLine, OnlyAPlayersOwnWindowShowsFailuresInABox) {
+    const struct {
+        std::vector<std::string> args;
+        bool boxed;
+    } cases[] = {
+        {{}, true},
+        {{"--fullscreen", "--data-dir", "d", "--seed", "4", "--scene", "2_Game"}, true},
+        {{"--record", "r.txt"}, true},
+        {{"--frames", "300"}, false},
+        {{"--input", "taps.txt"}, false},
+        {{"--screenshot", "s.png"}, false},
+        {{"--headless"}, false},
+        {{"--preview-level", "3", "--screenshot", "p.png"}, false},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        EXPECT_EQ(app::ParseCommandLine(c.args).PlayerFacing(), c.boxed) << line;
+    }
+}
 
 TEST_F(Executable, APreviewDrawsTheWholeShaftAsOneTallPictureAndPlaysNothing) {
     struct Case {
