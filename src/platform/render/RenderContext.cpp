@@ -23,6 +23,16 @@ int PixelsFor(float length) {
     return static_cast<int>(std::ceil(std::max(1.0f, length)));
 }
 
+// A texture made for a box (its size rounded up) is drawn at its own size: the software renderer copies
+// it pixel for pixel then, where a box a fraction smaller would have it stretched.
+PixelRect AtOwnSize(SDL_Texture* texture, PixelRect dest) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    if (static_cast<float>(w) >= dest.w && static_cast<float>(w) < dest.w + 1) dest.w = static_cast<float>(w);
+    if (static_cast<float>(h) >= dest.h && static_cast<float>(h) < dest.h + 1) dest.h = static_cast<float>(h);
+    return dest;
+}
+
 }  // namespace
 
 void RenderContext::DrawSprite(const Sprite& sprite, PixelRect dest, Color tint, float angle, bool flipX,
@@ -30,7 +40,8 @@ void RenderContext::DrawSprite(const Sprite& sprite, PixelRect dest, Color tint,
     if (!renderer || !sprites || !(dest.w > 0 && dest.h > 0) || !IsDrawable(dest)) return;
     SDL_Texture* texture = sprites->Texture(renderer, sprite, PixelsFor(dest.w), PixelsFor(dest.h));
     if (!texture) return;
-    if (!flipX && !flipY && std::fmod(angle, 360.0f) == 0) return DrawTexture(texture, dest, tint);
+    if (!flipX && !flipY && std::fmod(angle, 360.0f) == 0)
+        return DrawTexture(texture, AtOwnSize(texture, dest), tint);
     DrawTurned(texture, sprite.pivot(), dest, tint, angle, flipX, flipY);
 }
 

@@ -67,6 +67,18 @@ SpriteCache::~SpriteCache() {
         if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
+bool SpriteCache::Steady(SDL_Renderer* renderer, const Sprite& sprite, int w, int h) {
+    if (std::max(w, h) < kSteadyPixels || std::max(w, h) > kMaxPixels) return false;
+    // The first ask counts as steady: most large sprites (backgrounds, panels) never change size, and the
+    // first frame of a start need not make them twice.
+    LastAsk& last = asks_[Key{renderer, sprite.id(), 0, 0}];
+    if (last.width == w && last.height == h)
+        last.times = std::min(last.times + 1, kSteadyAsks);
+    else
+        last = {w, h, last.times == 0 ? kSteadyAsks : 1};
+    return last.times >= kSteadyAsks;
+}
+
 int SpriteCache::Bucket(int pixels) {
     if (pixels <= kSmallest) return kSmallest;
     if (pixels >= kMaxPixels) return kMaxPixels;
@@ -81,7 +93,9 @@ int SpriteCache::Bucket(int pixels) {
 SDL_Texture* SpriteCache::Texture(SDL_Renderer* renderer, const Sprite& sprite, int pixelWidth,
                                   int pixelHeight) {
     if (!renderer || !sprite.valid() || pixelWidth <= 0 || pixelHeight <= 0) return nullptr;
-    const Key key = KeyFor(renderer, sprite, pixelWidth, pixelHeight);
+    const Key key = Steady(renderer, sprite, pixelWidth, pixelHeight)
+                        ? Key{renderer, sprite.id(), pixelWidth, pixelHeight}
+                        : KeyFor(renderer, sprite, pixelWidth, pixelHeight);
     if (const auto it = entries_.find(key); it != entries_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
         return it->second->texture;
@@ -168,6 +182,7 @@ void SpriteCache::Release(SDL_Renderer* renderer) {
         if (it->key.renderer == renderer) Drop(it);
         it = next;
     }
+    std::erase_if(asks_, [&](const auto& ask) { return ask.first.renderer == renderer; });
 }
 
 }  // namespace platform

@@ -630,6 +630,31 @@ TEST(SpriteCache, ReusesABucketAndMakesMoreForMuchLarger) {
     EXPECT_EQ(cache.textureCount(), 0u);
 }
 
+// A background tile or a panel at rest is made at the size it is drawn at, so that the software renderer
+// copies it instead of stretching it each frame; a sprite whose size keeps moving stays on its buckets.
+TEST(SpriteCache, ALargeSpriteAtASteadySizeIsMadeAtThatSize) {
+    SoftwareTarget target;
+    SpriteCache cache;
+    auto sizeOf = [&](int w, int h) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(cache.Texture(target.renderer(), Square(), w, h), nullptr, nullptr, &tw, &th);
+        return std::pair{tw, th};
+    };
+    EXPECT_EQ(sizeOf(300, 300), std::pair(300, 300)) << "the first ask: most large sprites never change size";
+    EXPECT_EQ(sizeOf(300, 300), std::pair(300, 300));
+    for (int size = 301; size <= 310; ++size)  // growing: a tween
+        EXPECT_EQ(sizeOf(size, size), std::pair(320, 320)) << size;
+    EXPECT_EQ(cache.rasterizedCount(), 2) << "a growing sprite reuses its bucket";
+    for (int ask = 2; ask < SpriteCache::kSteadyAsks; ++ask)
+        EXPECT_EQ(sizeOf(310, 310), std::pair(320, 320)) << "at rest for " << ask << " asks";
+    EXPECT_EQ(sizeOf(310, 310), std::pair(310, 310)) << "at rest long enough";
+    EXPECT_EQ(cache.rasterizedCount(), 3);
+
+    for (int ask = 0; ask < 2 * SpriteCache::kSteadyAsks; ++ask)
+        EXPECT_EQ(sizeOf(100, 100).first, SpriteCache::Bucket(100)) << "a small sprite keeps its bucket";
+    cache.Release(target.renderer());
+}
+
 TEST(SpriteCache, ASecondStartTakesThePixelsFromTheRenderCache) {
     // Every channel of its own value, half see-through: pixels kept in another byte order would show.
     const Sprite tinted = Sprite::FromRecipe(
