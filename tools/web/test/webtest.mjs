@@ -242,8 +242,16 @@ async function playOnPhone(browser, url) {
   s = await waitFor(page, 'the pause', (s) => s.timeScale === 0, 5000).catch(() => null);
   check('a hidden page pauses the run', s && s.timeScale === 0, s ? `time scale ${s.timeScale}` : 'still running');
 
+  // What changed in the frames before the pause took hold is written behind, within a second (the
+  // store's write-behind), and then written back to the browser's storage: wait for both before reading
+  // what the game holds, so that the reload is compared with what the game had written by then.
+  await sleep(1300);
+  const quiet = () => page.waitForFunction(() => !mumbo.storage.syncing && !mumbo.storage.again, null,
+                                           {timeout: 10000});
+  await quiet();
+  await sleep(300);
+  await quiet();
   const session = await state(page);
-  await page.waitForFunction(() => !mumbo.storage.syncing, null, {timeout: 10000});
   const recording = await downloadLastRun(page);
   await replayNatively(recording, session);
 
